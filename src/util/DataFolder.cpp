@@ -1,0 +1,128 @@
+// Data folder set-up: chooses between the local data folder and the module data folder, opens the
+// log, and moves the data to the local folder when the log cannot be written where it is.
+#include "platform/Platform.h"
+#include "util/Logger.h"
+#include "util/Paths.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file system step that failed. The set-up has no recovery of its own: the step's error is
+// logged and start-up goes on with the folder chosen so far.
+struct StepFailure {
+    std::string step;
+    std::string what;
+};
+
+fs::path ToPath(const std::string& narrow) { return fs::path(narrow); }
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        throw StepFailure{"exists", ec.message()};
+    return fs::exists(status) && status.type() != fs::file_type::not_found;
+}
+
+void CreateDirectories(const fs::path& path) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        throw StepFailure{"status", ec.message()};
+    if (fs::is_directory(status))
+        return;
+    fs::create_directories(path, ec);
+    if (ec)
+        throw StepFailure{"create_directories", ec.message()};
+}
+
+// Recursive copy: creates what is missing, replaces a destination file only when it is older than
+// its source, deletes nothing.
+void CopyUpdateExisting(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::update_existing, ec);
+    if (ec)
+        throw StepFailure{"copy", ec.message()};
+}
+
+// Clears the read-only attribute of every entry below `root` (links to folders are not entered).
+// Returns the lines for the entries that failed, to be logged once the new log has been emptied.
+std::vector<std::string> MakeWritable(const fs::path& root) {
+    std::vector<std::string> failures;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::string error;
+        if (!Platform::ClearReadOnly(it->path(), error))
+            failures.push_back(fmt::format("[Path] Failed to set permissions on [{}]: {}.", it->path().string(), error));
+    }
+    if (ec)
+        failures.push_back(fmt::format("[Path] Failed to set permissions on [{}]: {}.", root.string(), ec.message()));
+    return failures;
+}
+
+}  // namespace
+
+void SetUpDataFolder(ModuleHandle module) {
+    try {
+        const std::string appData = Paths::GetLocalAppDataPath().string();
+        const std::string localFolder = Paths::Join(Paths::Join(appData, "Orvessa"), "Kestrova");
+        const std::string moduleFolder = Paths::Join(Paths::GetModuleFolder(module), "Kestrova");
+        const std::string logName = Paths::GetModuleStem(module) + ".log";
+        Paths::SetDataFolder(moduleFolder);
+
+        std::string dataFolder = moduleFolder;
+        try {
+            if (Exists(ToPath(localFolder)))
+                dataFolder = localFolder;
+            Paths::SetDataFolder(dataFolder);
+            logger.SetFile(ToPath(Paths::Join(dataFolder, logName)));
+            CreateDirectories(ToPath(dataFolder));
+        } catch (const StepFailure& failure) {
+            Paths::SetDataFolder(dataFolder);
+            logger.SetFile(ToPath(Paths::Join(dataFolder, logName)));
+            logger.Clear();
+            logger.Write(ERROR, "[Path] {} failed for [{}]: {}", failure.step, dataFolder, failure.what);
+            return;
+        }
+        logger.Clear();
+        if (!logger.Error())
+            return;
+
+        // The log cannot be written in the chosen folder (a game folder under Program Files, say):
+        // move everything into the local data folder.
+        try {
+            CreateDirectories(ToPath(localFolder));
+        } catch (const StepFailure& failure) {
+            logger.Write(ERROR, "[Path] {} failed for [{}]: {}", failure.step, localFolder, failure.what);
+            return;
+        }
+        Paths::SetDataFolder(localFolder);
+        logger.SetFile(ToPath(Paths::Join(localFolder, logName)));
+        std::string copyFailure;
+        try {
+            CopyUpdateExisting(ToPath(moduleFolder), ToPath(localFolder));
+        } catch (const StepFailure& failure) {
+            copyFailure = fmt::format("[Path] {} failed for [{}]: {}", failure.step, localFolder, failure.what);
+        }
+        // A log file that came over in the copy is emptied only after it has been made writable;
+        // the lines about entries that stayed read-only follow the copy warning.
+        const auto permissionFailures = MakeWritable(ToPath(localFolder));
+        logger.ClearError();
+        logger.Clear();
+        logger.Write(WARNING, "[Path] Copied to [{}] from [{}] due to read/write issues.", localFolder, moduleFolder);
+        for (const auto& line : permissionFailures)
+            logger.Write(ERROR, line);
+        if (!copyFailure.empty())
+            logger.Write(ERROR, copyFailure);
+    } catch (const std::exception& e) {
+        logger.Write(ERROR, "[Path] Data folder set-up failed: {}", e.what());
+    } catch (...) {
+        logger.Write(ERROR, "[Path] Data folder set-up failed");
+    }
+}
