@@ -1,0 +1,122 @@
+#include "SimHost.h"
+
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+constexpr std::uint64_t kNativeGetFrameTime = 0x15c40837039ffaf7ULL;
+}
+
+float NativeContext::Float(std::size_t i) const { return std::bit_cast<float>(static_cast<std::uint32_t>(Raw(i))); }
+
+std::string NativeContext::Text(std::size_t i) const {
+    const char* text = Pointer<const char>(i);
+    return text ? std::string(text) : std::string();
+}
+
+void NativeContext::ReturnFloat(float value) { result = std::bit_cast<std::uint32_t>(value); }
+
+Host& Host::Get() {
+    // Never destroyed: the script fiber may still be parked inside a wait when the process ends.
+    static Host* host = new Host();
+    return *host;
+}
+
+Host::Host() { RegisterCoreNatives(*this); }
+
+void Host::Configure(const Options& options) { options_ = options; }
+
+void Host::RegisterNative(std::uint64_t hash, NativeHandler handler) { natives_[hash] = std::move(handler); }
+
+void Host::NativeInit(std::uint64_t hash) {
+    currentHash_ = hash;
+    args_.clear();
+}
+
+void Host::NativePush(std::uint64_t value) { args_.push_back(value); }
+
+std::uint64_t* Host::NativeCall() {
+    result_.fill(0);
+    ++nativeCalls_[currentHash_];
+    const auto it = natives_.find(currentHash_);
+    if (it == natives_.end()) {
+        if (unknownSet_.insert(currentHash_).second)
+            unknownNatives_.push_back(currentHash_);
+        return result_.data();
+    }
+    NativeContext context(args_);
+    it->second(context);
+    result_[0] = context.result;
+    return result_.data();
+}
+
+void Host::RegisterScript(void* module, ScriptEntryFn entry) {
+    module_ = module;
+    entry_ = entry;
+}
+
+void Host::UnregisterScript(void* module) {
+    if (module == module_)
+        entry_ = nullptr;
+}
+
+void Host::ScriptWait(std::uint32_t ms) {
+    if (!fiber_ || !fiber_->OnScriptFiber())
+        return;  // a wait outside the script fiber has nothing to hand back to
+    wakeAtMs_ = timeMs_ + ms;
+    fiber_->Yield();
+}
+
+void Host::RestartScript() {
+    if (!entry_)
+        return;
+    // The old fiber is abandoned where it waits, as the host does with a script it restarts.
+    retiredFibers_.push_back(std::move(fiber_));
+    fiber_ = MakeScriptFiber();
+    wakeAtMs_ = 0;
+    fiber_->Start(entry_);
+}
+
+void Host::RunFrame() {
+    ++frame_;
+    timeMs_ += 1000.0 / fps_;
+    for (const auto& step : frameSteps_)
+        step();
+    if (!entry_)
+        return;
+    if (!fiber_) {
+        fiber_ = MakeScriptFiber();
+        wakeAtMs_ = 0;
+        fiber_->Start(entry_);
+        return;
+    }
+    if (timeMs_ >= wakeAtMs_)
+        fiber_->Resume();
+}
+
+void Host::SetFps(double fps) {
+    if (!(fps > 0.0) || fps > 100000.0)
+        throw std::invalid_argument("fps must be above 0");
+    fps_ = fps;
+}
+
+std::uint64_t* Host::GlobalPtr(int index) {
+    auto& slot = globals_[index];
+    if (!slot)
+        slot = std::make_unique<std::uint64_t>(0);
+    return slot.get();
+}
+
+std::filesystem::path Host::ModulePath() const { return options_.root / "game" / options_.moduleName; }
+
+std::filesystem::path Host::ExecutablePath() const { return options_.root / "game" / options_.exeName; }
+
+void RegisterCoreNatives(Host& host) {
+    host.RegisterNative(kNativeGetFrameTime,
+                        [&host](NativeContext& call) { call.ReturnFloat(host.FrameTimeSeconds()); });
+}
+
+}  // namespace sim
