@@ -1,5 +1,7 @@
 #include "SimHost.h"
 
+#include "Registry.h"
+
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -25,7 +27,11 @@ Host& Host::Get() {
     return *host;
 }
 
-Host::Host() { RegisterCoreNatives(*this); }
+Host::Host() {
+    RegisterCoreNatives(*this);
+    for (const auto& part : ModelParts())
+        part(*this);
+}
 
 void Host::Configure(const Options& options) { options_ = options; }
 

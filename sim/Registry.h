@@ -1,0 +1,52 @@
+#pragma once
+// Self-registration of the simulator's parts. Each model file under sim/model/ registers its
+// natives, scenario commands and JSON dump sections with a static Registration object, so parts
+// are added without touching a central list. (The model is an object library: nothing is dropped
+// by the linker.)
+#include "SimHost.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// A scenario line that cannot be carried out as written (bad arguments, unknown names).
+// The runner reports it with the line number and exits with status 2.
+struct ScenarioError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Arguments of a scenario command: the words after the command name, quotes removed.
+using CommandArgs = std::vector<std::string>;
+// Runs one command; writes any output to `out`; throws ScenarioError for bad arguments.
+using CommandHandler = std::function<void(Host& host, const CommandArgs& args, std::ostream& out)>;
+// Adds this part's fields to the JSON state.
+using DumpSection = std::function<void(Host& host, nlohmann::json& state)>;
+// Installs this part's natives and frame steps into a new host.
+using ModelPart = std::function<void(Host& host)>;
+
+struct Registration {
+    explicit Registration(ModelPart part);
+    Registration(std::string command, CommandHandler handler);
+    explicit Registration(DumpSection section);
+};
+
+// Parts registered so far (the host installs them when it is created).
+[[nodiscard]] std::vector<ModelPart>& ModelParts();
+[[nodiscard]] std::vector<std::pair<std::string, CommandHandler>>& Commands();
+[[nodiscard]] std::vector<DumpSection>& DumpSections();
+// The handler of a command name, or null.
+[[nodiscard]] const CommandHandler* FindCommand(const std::string& name);
+
+// Helpers for command arguments: "key=value" options and numbers, throwing ScenarioError.
+[[nodiscard]] double ParseNumber(const std::string& word);
+[[nodiscard]] int ParseInt(const std::string& word);
+// "250ms" or "2s" in milliseconds.
+[[nodiscard]] double ParseDuration(const std::string& word);
+
+}  // namespace sim
