@@ -8,6 +8,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// winbase.h defines Yield() as an empty macro; here it is the fiber's member function.
+#undef Yield
 
 namespace sim {
 
@@ -21,40 +23,51 @@ public:
 
     ~WinFiber() override {
         // A script parked in a wait is dropped with its stack (a restarted script is never resumed).
-        if (fiber_ != nullptr && GetCurrentFiber() != fiber_)
+        if (fiber_ != nullptr && running_ != this)
             DeleteFiber(fiber_);
     }
 
     void Start(ScriptEntryFn entry) override {
         entry_ = entry;
-        caller_ = CurrentFiberOfHost();
         fiber_ = CreateFiber(0, &WinFiber::Run, this);
         if (fiber_ == nullptr)
             throw std::runtime_error("CreateFiber failed");
-        SwitchToFiber(fiber_);
+        SwitchIn();
     }
 
     void Resume() override {
-        if (fiber_ == nullptr || finished_)
-            return;
-        caller_ = CurrentFiberOfHost();
-        SwitchToFiber(fiber_);
+        if (fiber_ != nullptr && !finished_)
+            SwitchIn();
     }
 
-    void Yield() override { SwitchToFiber(caller_); }
+    void Yield() override { SwitchOut(); }
 
-    [[nodiscard]] bool OnScriptFiber() const override {
-        return fiber_ != nullptr && IsThreadAFiber() && GetCurrentFiber() == fiber_;
-    }
+    [[nodiscard]] bool OnScriptFiber() const override { return running_ == this; }
 
 private:
-    static void* CurrentFiberOfHost() {
-        if (IsThreadAFiber())
-            return GetCurrentFiber();
-        void* fiber = ConvertThreadToFiber(nullptr);
-        if (fiber == nullptr)
-            throw std::runtime_error("ConvertThreadToFiber failed");
-        return fiber;
+    // The host's thread as a fiber, made on first use. (The fiber running now is tracked in
+    // running_ rather than asked of the system: GetCurrentFiber is a TEB read that g++ flags.)
+    static void* HostFiber() {
+        static void* const host = [] {
+            void* fiber = ConvertThreadToFiber(nullptr);
+            if (fiber == nullptr)
+                throw std::runtime_error("ConvertThreadToFiber failed");
+            return fiber;
+        }();
+        return host;
+    }
+
+    void SwitchIn() {
+        caller_ = HostFiber();
+        running_ = this;
+        SwitchToFiber(fiber_);
+        running_ = nullptr;
+    }
+
+    void SwitchOut() {
+        running_ = nullptr;
+        SwitchToFiber(caller_);
+        running_ = this;
     }
 
     static void WINAPI Run(void* parameter) {
@@ -64,9 +77,10 @@ private:
         // the script, and control goes back to the host for good.
         self->finished_ = true;
         for (;;)
-            SwitchToFiber(self->caller_);
+            self->SwitchOut();
     }
 
+    static inline WinFiber* running_ = nullptr;  // the script fiber running now, if any
     ScriptEntryFn entry_ = nullptr;
     void* fiber_ = nullptr;
     void* caller_ = nullptr;
