@@ -31,6 +31,18 @@ else
   give_to_wine_user() { :; }
 fi
 
+# The prefix and the test roots must be reachable for that user; a build tree under a private
+# folder (such as /root) is not, and then a folder under /var/tmp, named after the build tree,
+# takes their place.
+mkdir -p "$work"
+if ! as_wine_user test -x "$work"; then
+  work=/var/tmp/kestrova-wine-tests-$(printf '%s' "$work" | md5sum | cut -c1-12)
+  mkdir -p "$work"
+  chmod 755 "$work"
+  echo "note: $2 is not reachable for $wine_user; the Wine tests use $work"
+  prefix=$work/prefix
+fi
+
 # Wine, headless and quiet, in the test prefix (PREFIX overrides it while the prefix is made).
 wine_env() {
   as_wine_user env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" USER="$wine_user" LOGNAME="$wine_user" \
