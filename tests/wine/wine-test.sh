@@ -5,12 +5,14 @@
 # usage: wine-test.sh prefix    WORK
 #        wine-test.sh lifecycle WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI
 #        wine-test.sh fallback  WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI
+#        wine-test.sh wrong-import WORK GAME_EXE SCRIPTHOOKV_DLL WRONG_IMPORT_ASI
 #
 # prefix    makes the Wine prefix once (the first start of Wine takes a while).
 # lifecycle attach, data path, register, start, frames, restart, detach, from the plug-in's log.
 # fallback  the module data folder's log file is read-only: its folder is copied to the local data
 #           folder under the prefix's Local AppData, made writable, and the log starts with the
 #           copy warning.
+# wrong-import  a module importing a name the host library does not export is refused.
 #
 # Wine maps the read-only attribute to the file's write permission bits, which root ignores. Run as
 # root (as CI does), Wine therefore runs as the unprivileged user "nobody", so that a read-only
@@ -168,6 +170,17 @@ fallback)
   [ -z "$not_writable" ] || fail "read-only after the copy: $not_writable"
   [ "$(cat "$module_data/Kestrova.log")" = "older log" ] || fail "the read-only log in the module data folder was changed"
   rm -rf "$local_appdata/Orvessa"
+  ;;
+wrong-import)
+  # Windows refuses such a module at load; Wine binds the import to a stub that fails only when
+  # called, so the stand-in game checks every import of the host library itself.
+  give_to_wine_user "$root"
+  status=0
+  wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" --module "$(basename "$plugin")" \
+    "$(windows_path "$root/scenario.txt")" >"$root/stdout.txt" 2>"$root/stderr.txt" || status=$?
+  [ "$status" -eq 1 ] || fail "the stand-in game took a module with a wrong import (status $status)"
+  grep -qF 'ScriptHookV.dll has no export ?getGameVersion@@YAHXZ' "$root/stderr.txt" ||
+    fail "no report of the wrong import: $(cat "$root/stderr.txt")"
   ;;
 *) fail "unknown mode $mode" ;;
 esac
