@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -39,20 +40,21 @@ void AppendTextElement(pugi::xml_node parent, const char* name, const std::strin
 // folder, then moved over `path`: a save that fails part-way never leaves a truncated file.
 bool SaveDocument(const pugi::xml_document& document, const std::string& path) {
     const std::string temporary = path + ".tmp";
-    std::error_code ec;
-    const std::filesystem::path target(path);
-    if (target.has_parent_path())
-        std::filesystem::create_directory(target.parent_path(), ec);  // an existing folder is fine
-    if (!document.save_file(temporary.c_str())) {
-        std::remove(temporary.c_str());
-        return false;
+    try {
+        std::error_code ec;
+        const std::filesystem::path target(path);
+        if (target.has_parent_path())
+            std::filesystem::create_directory(target.parent_path(), ec);  // an existing folder is fine
+        if (document.save_file(temporary.c_str())) {
+            std::filesystem::rename(std::filesystem::path(temporary), target, ec);
+            if (!ec)
+                return true;
+        }
+    } catch (const std::exception&) {
+        // A path the file system cannot take: reported by the caller like any failed save.
     }
-    std::filesystem::rename(std::filesystem::path(temporary), target, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::remove(temporary.c_str());
+    return false;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
 // The game's on-screen keyboard. Waiting for it yields the script fiber frame by frame, so the
 // caller (a menu body) blocks the main loop until the player has finished typing.
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
