@@ -1,8 +1,9 @@
 // The scenario commands of time and lifecycle, and the general output commands: frames, fps, wait,
-// restart, print log, print state, dump.
+// restart, echo, print frame, print log, print state, dump.
 #include "Registry.h"
 #include "State.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -76,6 +77,20 @@ const Registration printLog("print log", [](Host& host, const CommandArgs& args,
     std::ostringstream text;
     text << in.rdbuf();
     out << text.str();
+});
+
+const Registration echo("echo", [](Host&, const CommandArgs& args, std::ostream& out) {
+    for (std::size_t i = 0; i < args.size(); ++i)
+        out << (i ? " " : "") << args[i];
+    out << "\n";
+});
+
+const Registration printFrame("print frame", [](Host& host, const CommandArgs& args, std::ostream& out) {
+    ExpectArgs(args, 0, "print frame");
+    char text[96];
+    std::snprintf(text, sizeof text, "frame %llu, %.1f ms, %g fps\n",
+                  static_cast<unsigned long long>(host.Frame()), host.ElapsedMs(), host.Fps());
+    out << text;
 });
 
 const Registration printState("print state", [](Host& host, const CommandArgs& args, std::ostream& out) {
