@@ -1,5 +1,6 @@
 #include "script/Script.h"
 
+#include "config/ConfigLibrary.h"
 #include "host/ScriptHook.h"
 #include "util/Logger.h"
 #include "util/Paths.h"
@@ -19,6 +20,8 @@ std::string settingsMenuPath;
 void Kestrova::ScriptInit() {
     settingsGeneralPath = Paths::InDataFolder("settings_general.ini");
     settingsMenuPath = Paths::InDataFolder("settings_menu.ini");
+    // No controller exists yet, so the reload's re-selection finds none.
+    LoadConfigs();
 }
 
 void ScriptFrame() {}

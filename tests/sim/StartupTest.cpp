@@ -23,6 +23,8 @@ std::vector<std::pair<std::string, std::string>> Parse(const std::vector<std::st
 
 TEST(Startup, LogShowsAttachStartRestartAndDetachInOrder) {
     TempRoot root;
+    // With a Configs folder the configuration loader has nothing to report.
+    root.Write("game/Kestrova/Configs/readme.txt", "");
     const auto result = RunInRoot(root, "print log\nframes 3\nrestart\nframes 2\n", {"--dump", "state.json"});
     ASSERT_EQ(result.status, 0) << result.err;
 

@@ -1,0 +1,66 @@
+// Notifications: begin with a text format, add text components, post (returns a handle), remove.
+#include "Notifications.h"
+
+#include "Registry.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint64_t kRemove = 0xbe4390cb40b3e627ULL;
+constexpr std::uint64_t kBegin = 0x202709f4c58a0424ULL;
+constexpr std::uint64_t kAddText = 0x6c188be134e074aaULL;
+constexpr std::uint64_t kPost = 0x2ed7843f8f801023ULL;
+
+// A text in double quotes with its line breaks, quotes and backslashes escaped.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+const Registration natives([](Host& host) {
+    host.RegisterNative(kBegin, [](NativeContext&) { Notifications().pending.clear(); });
+    host.RegisterNative(kAddText, [](NativeContext& call) { Notifications().pending += call.Text(0); });
+    host.RegisterNative(kPost, [](NativeContext& call) {
+        auto& feed = Notifications();
+        const int handle = feed.nextHandle++;
+        feed.posted.push_back(feed.pending);
+        feed.onScreen.emplace_back(handle, feed.pending);
+        feed.pending.clear();
+        call.ReturnInt(handle);
+    });
+    host.RegisterNative(kRemove, [](NativeContext& call) {
+        auto& shown = Notifications().onScreen;
+        const int handle = call.Int(0);
+        std::erase_if(shown, [handle](const auto& entry) { return entry.first == handle; });
+    });
+});
+
+const Registration print("print notifications", [](Host&, const CommandArgs& args, std::ostream& out) {
+    if (!args.empty())
+        throw ScenarioError("usage: print notifications");
+    for (const auto& text : Notifications().posted)
+        out << Quoted(text) << "\n";
+});
+
+const Registration dump([](Host&, nlohmann::json& state) { state["notifications"] = Notifications().posted; });
+
+}  // namespace
+
+NotificationFeed& Notifications() {
+    static NotificationFeed feed;
+    return feed;
+}
+
+}  // namespace sim

@@ -1,0 +1,75 @@
+// The on-screen keyboard: kind query, opening, status and result, answered by the scenario.
+#include "OnscreenKeyboard.h"
+
+#include "Registry.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint64_t kUsingKeyboardAndMouse = 0x2bdd44cc428a7eaeULL;
+constexpr std::uint64_t kDisplay = 0x00dc833f2568dbf6ULL;
+constexpr std::uint64_t kStatus = 0x0cf2b696bbf945aeULL;
+constexpr std::uint64_t kResult = 0x8362b09b91893647ULL;
+
+// The frame in which an answer given now takes effect: the frame after the later of the opening
+// and the answer.
+void Answer(Host& host, OnscreenKeyboard& keyboard, std::optional<std::string> answer, std::uint64_t openedAt) {
+    keyboard.answer = std::move(answer);
+    keyboard.closesAtFrame = std::max(openedAt, host.Frame()) + 1;
+}
+
+const Registration natives([](Host& host) {
+    host.RegisterNative(kUsingKeyboardAndMouse,
+                        [](NativeContext& call) { call.ReturnInt(Keyboard().usingKeyboardAndMouse); });
+    host.RegisterNative(kDisplay, [&host](NativeContext& call) {
+        auto& keyboard = Keyboard();
+        keyboard.openings.push_back({call.Int(0), call.Text(1), call.Text(2), call.Text(3), call.Text(4),
+                                     call.Text(5), call.Text(6), call.Int(7)});
+        keyboard.open = true;
+        keyboard.status = 0;
+        keyboard.answer.reset();
+        if (!keyboard.answers.empty()) {
+            auto answer = std::move(keyboard.answers.front());
+            keyboard.answers.pop_front();
+            Answer(host, keyboard, std::move(answer), host.Frame());
+        }
+    });
+    host.RegisterNative(kStatus, [&host](NativeContext& call) {
+        auto& keyboard = Keyboard();
+        if (keyboard.open && keyboard.answer && host.Frame() >= keyboard.closesAtFrame) {
+            keyboard.open = false;
+            keyboard.result = *keyboard.answer;
+            keyboard.status = keyboard.result ? 1 : 2;
+        }
+        call.ReturnInt(keyboard.status);
+    });
+    host.RegisterNative(kResult, [](NativeContext& call) {
+        const auto& keyboard = Keyboard();
+        call.ReturnText(!keyboard.open && keyboard.result ? keyboard.result->c_str() : nullptr);
+    });
+});
+
+const Registration command("keyboard", [](Host& host, const CommandArgs& args, std::ostream&) {
+    if (args.size() != 1)
+        throw ScenarioError("usage: keyboard TEXT | keyboard cancel");
+    std::optional<std::string> answer;
+    if (args[0] != "cancel")
+        answer = args[0];
+    auto& keyboard = Keyboard();
+    if (keyboard.open && !keyboard.answer)
+        Answer(host, keyboard, std::move(answer), host.Frame());
+    else
+        keyboard.answers.push_back(std::move(answer));
+});
+
+}  // namespace
+
+OnscreenKeyboard& Keyboard() {
+    static OnscreenKeyboard keyboard;
+    return keyboard;
+}
+
+}  // namespace sim

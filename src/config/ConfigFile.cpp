@@ -1,0 +1,228 @@
+#include "config/ConfigFile.h"
+
+#include "util/AsciiCase.h"
+#include "util/GameVersion.h"
+#include "util/Joaat.h"
+#include "util/Logger.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kVehicle = "Vehicle";
+constexpr const char* kBaseRoot = "KestrovaBase";
+constexpr const char* kModelHash = "ModelHash";
+
+// Files whose load failure has been reported and that have not loaded cleanly since.
+std::vector<std::string> parseErrorPaths;
+
+// The shortest text that reads back to the same float.
+std::string ShortestFloat(float value) { return fmt::format("{}", value); }
+// Nine significant digits, as printf's "%.9g" writes them (3.3f gives 3.29999995).
+std::string NineDigits(float value) { return fmt::format("{:.9g}", static_cast<double>(value)); }
+
+float FloatOr(pugi::xml_node node, const char* name, float fallback) {
+    const pugi::xml_node child = node.child(name);
+    return child ? child.text().as_float() : fallback;
+}
+
+void AppendTextElement(pugi::xml_node parent, const char* name, const std::string& text) {
+    parent.append_child(name).text().set(text.c_str());
+}
+
+// Saves with the XML library's default file save, first under a temporary name in the same
+// folder, then moved over `path`: a save that fails part-way never leaves a truncated file.
+bool SaveDocument(const pugi::xml_document& document, const std::string& path) {
+    const std::string temporary = path + ".tmp";
+    try {
+        std::error_code ec;
+        const std::filesystem::path target(path);
+        if (target.has_parent_path())
+            std::filesystem::create_directory(target.parent_path(), ec);  // an existing folder is fine
+        if (document.save_file(temporary.c_str())) {
+            std::filesystem::rename(std::filesystem::path(temporary), target, ec);
+            if (!ec)
+                return true;
+        }
+    } catch (const std::exception&) {
+        // A path the file system cannot take: reported by the caller like any failed save.
+    }
+    std::remove(temporary.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool LoadXmlDocument(const std::string& path, pugi::xml_document& document) {
+    const pugi::xml_parse_result result = document.load_file(path.c_str());
+    const auto listed = std::find(parseErrorPaths.begin(), parseErrorPaths.end(), path);
+    if (result) {
+        if (listed != parseErrorPaths.end())
+            parseErrorPaths.erase(listed);
+        return true;
+    }
+    if (listed != parseErrorPaths.end())
+        return false;
+    logger.Write(ERROR, "[Config] {} parsed with errors", path);
+    logger.Write(ERROR, "    Error: {}", result.description());
+    logger.Write(ERROR, "    Offset: {}", result.offset);
+    logger.Write(ERROR, "    Suppressing further logging of this file...");
+    parseErrorPaths.push_back(path);
+    return false;
+}
+
+std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::string& path, bool fromBase) {
+    const auto missing = [&path](const std::string& name) -> std::optional<CGearConfig> {
+        logger.Write(ERROR, "[Config] {}: Missing node [{}]", path, name);
+        return std::nullopt;
+    };
+    if (!node)
+        return missing(kVehicle);
+    const pugi::xml_node modelName = node.child("ModelName");
+    if (!modelName)
+        return missing("ModelName");
+    const pugi::xml_node modelHash = node.child(kModelHash);
+    const pugi::xml_node plateText = node.child("PlateText");
+
+    std::string plate(kPlateAutoloadModel);
+    if (!fromBase) {
+        if (!plateText)
+            return missing("PlateText");
+        plate = plateText.text().as_string();
+    }
+    const pugi::xml_node description = node.child("Description");
+    if (!description)
+        return missing("Description");
+    const pugi::xml_node topGearNode = node.child("TopGear");
+    if (!topGearNode)
+        return missing("TopGear");
+    const pugi::xml_node driveMaxVel = node.child("DriveMaxVel");
+    if (!driveMaxVel)
+        return missing("DriveMaxVel");
+
+    const auto topGear = static_cast<std::uint8_t>(topGearNode.text().as_int());
+    // The vehicle has gearSlotCount ratio slots, reverse included; 255 is never a gear count.
+    if (topGear >= gearSlotCount) {
+        logger.Write(ERROR, "[Config] {}: Invalid TopGear [{}], must be below {}", path, topGear, gearSlotCount);
+        return std::nullopt;
+    }
+
+    CGearConfig record;
+    record.Ratios.assign(static_cast<std::size_t>(topGear) + 1, 0.0f);
+    for (unsigned gear = 0; gear <= topGear; ++gear) {
+        const std::string name = fmt::format("Gear{}", gear);
+        const pugi::xml_node ratio = node.child(name.c_str());
+        if (!ratio)
+            return missing(name);
+        record.Ratios[gear] = ratio.text().as_float();
+    }
+
+    const pugi::xml_node cvtEnable = node.child("CVT.Enable");
+    record.CVT.Enable = cvtEnable ? cvtEnable.text().as_bool() : CvtDefaults::Enable;
+    record.CVT.LowRatio = FloatOr(node, "CVT.LowRatio", CvtDefaults::LowRatio);
+    record.CVT.HighRatio = FloatOr(node, "CVT.HighRatio", CvtDefaults::HighRatio);
+    record.CVT.RPMTarget = FloatOr(node, "CVT.RPMTarget", CvtDefaults::RPMTarget);
+    record.CVT.ShiftUpSpeed = FloatOr(node, "CVT.ShiftUpSpeed", CvtDefaults::ShiftUpSpeed);
+    record.CVT.ShiftDownSpeed = FloatOr(node, "CVT.ShiftDownSpeed", CvtDefaults::ShiftDownSpeed);
+    record.CVT.LoadResponseRate = FloatOr(node, "CVT.LoadResponseRate", CvtDefaults::LoadResponseRate);
+
+    record.ModelName = modelName.text().as_string();
+    record.ModelHash = fromBase || !modelHash ? Joaat(record.ModelName) : modelHash.text().as_uint();
+    record.PlateText = plate;
+    record.LoadType = LoadTypeFromPlate(plate);
+    record.Description = description.text().as_string();
+    record.TopGear = topGear;
+    record.DriveMaxVel = driveMaxVel.text().as_float();
+    record.Unsaved = false;
+    record.MarkedForDeletion = false;
+    record.ReadOnly = fromBase;
+    record.Path = path;
+    return record;
+}
+
+std::optional<CGearConfig> LoadConfigFile(const std::string& path) {
+    pugi::xml_document document;
+    if (!LoadXmlDocument(path, document))
+        return std::nullopt;
+    pugi::xml_node node = document.child(kVehicle);
+    std::optional<CGearConfig> record = ParseVehicleNode(node, path, false);
+    if (!record)
+        return std::nullopt;
+    if (!node.child(kModelHash)) {
+        logger.Write(WARNING, "[Config] {} Missing node [{}]", path, kModelHash);
+        AppendTextElement(node, kModelHash, fmt::format("{}", record->ModelHash));
+        if (!SaveDocument(document, path))
+            logger.Write(ERROR, "[Config] {} failed to save", path);
+    }
+    return record;
+}
+
+std::vector<CGearConfig> LoadBaseConfigFile(const std::string& path) {
+    std::vector<CGearConfig> records;
+    pugi::xml_document document;
+    if (!LoadXmlDocument(path, document))
+        return records;
+    const pugi::xml_node root = document.child(kBaseRoot);
+    if (!root) {
+        logger.Write(ERROR, "[Config] {}: Missing node [{}]", path, kBaseRoot);
+        return records;
+    }
+    std::vector<std::string> seenModels;
+    for (const pugi::xml_node child : root.children(kVehicle)) {
+        std::optional<CGearConfig> record = ParseVehicleNode(child, path, true);
+        if (!record)
+            continue;
+        std::string key = ToLowerAscii(record->ModelName);
+        if (std::find(seenModels.begin(), seenModels.end(), key) != seenModels.end()) {
+            logger.Write(ERROR, "[Config] {}: Duplicate base ModelName [{}] - skipping", path, record->ModelName);
+            continue;
+        }
+        seenModels.push_back(std::move(key));
+        records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+bool SaveConfigFile(const CGearConfig& record, const std::string& path) {
+    if (record.ReadOnly) {
+        logger.Write(ERROR, "[Config] Refusing to save read-only base configuration [{}]", record.Description);
+        return false;
+    }
+    // Gear indices run in 8 bits: a file with top gear 255 could never be read back.
+    if (record.TopGear == 255) {
+        logger.Write(ERROR, "[Config] {}: Invalid TopGear [{}], not saved", path, record.TopGear);
+        return false;
+    }
+    pugi::xml_document document;
+    pugi::xml_node vehicle = document.append_child(kVehicle);
+    AppendTextElement(vehicle, "Description", record.Description);
+    AppendTextElement(vehicle, "ModelName", record.ModelName);
+    AppendTextElement(vehicle, kModelHash, fmt::format("{}", record.ModelHash));
+    AppendTextElement(vehicle, "PlateText", record.PlateText);
+    AppendTextElement(vehicle, "TopGear", fmt::format("{}", record.TopGear));
+    AppendTextElement(vehicle, "DriveMaxVel", ShortestFloat(record.DriveMaxVel));
+    for (std::size_t gear = 0; gear <= record.TopGear; ++gear) {
+        // A ratio list shorter than the top gear is written out with zeros, as the reader
+        // allocates them; nothing past the list is read.
+        const float ratio = gear < record.Ratios.size() ? record.Ratios[gear] : 0.0f;
+        AppendTextElement(vehicle, fmt::format("Gear{}", gear).c_str(), ShortestFloat(ratio));
+    }
+    AppendTextElement(vehicle, "CVT.Enable", record.CVT.Enable ? "true" : "false");
+    AppendTextElement(vehicle, "CVT.LowRatio", NineDigits(record.CVT.LowRatio));
+    AppendTextElement(vehicle, "CVT.HighRatio", NineDigits(record.CVT.HighRatio));
+    AppendTextElement(vehicle, "CVT.RPMTarget", NineDigits(record.CVT.RPMTarget));
+    AppendTextElement(vehicle, "CVT.ShiftUpSpeed", NineDigits(record.CVT.ShiftUpSpeed));
+    AppendTextElement(vehicle, "CVT.ShiftDownSpeed", NineDigits(record.CVT.ShiftDownSpeed));
+    AppendTextElement(vehicle, "CVT.LoadResponseRate", NineDigits(record.CVT.LoadResponseRate));
+    if (!SaveDocument(document, path)) {
+        logger.Write(ERROR, "[Config] {} failed to save", path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,183 @@
+#include "config/ConfigLibrary.h"
+
+#include "config/ConfigFile.h"
+#include "host/Native.h"
+#include "ui/Names.h"
+#include "ui/Speed.h"
+#include "util/AsciiCase.h"
+#include "util/Logger.h"
+#include "util/Paths.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+std::vector<CGearConfig> configs;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kGetEntityModel = 0x9f47b058362c84b5ULL;
+
+// Characters a file name may not hold.
+constexpr std::string_view kForbiddenFileNameChars = "\\/:?\"<>|";
+
+std::function<void()>& ReloadedCallback() {
+    static std::function<void()> callback;
+    return callback;
+}
+
+// File system queries that never throw: a path that cannot be converted counts as missing.
+bool IsDirectory(const std::string& path) {
+    try {
+        std::error_code ec;
+        return fs::is_directory(fs::path(path), ec);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Exists(const std::string& path) {
+    try {
+        std::error_code ec;
+        return fs::exists(fs::path(path), ec);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The file names in `folder`, not descending; empty when the folder is missing or cannot be
+// read. Entries whose names cannot be turned into narrow text are left out.
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    if (!IsDirectory(folder))
+        return names;
+    try {
+        std::error_code ec;
+        for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+            try {
+                names.push_back(it->path().filename().string());
+            } catch (const std::exception&) {
+                continue;
+            }
+        }
+    } catch (const std::exception&) {
+        // What was read so far is kept; the rest of the folder counts as empty.
+    }
+    return names;
+}
+
+// Position of a file name's extension, as a path extension: from the last dot, unless that dot
+// starts the name (".xml" and ".." have none). npos when there is none.
+std::size_t ExtensionStart(std::string_view fileName) {
+    if (fileName == "." || fileName == "..")
+        return std::string_view::npos;
+    const auto dot = fileName.rfind('.');
+    return dot == 0 ? std::string_view::npos : dot;
+}
+
+std::string_view Extension(std::string_view fileName) {
+    const auto start = ExtensionStart(fileName);
+    return start == std::string_view::npos ? std::string_view() : fileName.substr(start);
+}
+
+std::string_view Stem(std::string_view fileName) { return fileName.substr(0, ExtensionStart(fileName)); }
+
+// The ratio of the top gear; 0 when the list is too short for it.
+float TopGearRatio(const CGearConfig& record) {
+    return record.TopGear < record.Ratios.size() ? record.Ratios[record.TopGear] : 0.0f;
+}
+
+std::uint32_t VehicleModel(int vehicle) { return Native::UInt(kGetEntityModel, vehicle); }
+
+}  // namespace
+
+void SetConfigsReloadedCallback(std::function<void()> callback) { ReloadedCallback() = std::move(callback); }
+
+std::string GetConfigsFolder() { return Paths::InDataFolder("Configs"); }
+
+std::string GetBaseConfigPath() { return Paths::InModuleDataFolder("KestrovaBase.xml"); }
+
+std::uint32_t LoadConfigs() {
+    const std::string folder = GetConfigsFolder();
+    const std::string basePath = GetBaseConfigPath();
+    configs.clear();
+
+    if (IsDirectory(folder)) {
+        for (const std::string& name : ListFolder(folder)) {
+            if (ToLowerAscii(Extension(name)) != ".xml")
+                continue;
+            if (std::optional<CGearConfig> record = LoadConfigFile(Paths::Join(folder, name)))
+                configs.push_back(std::move(*record));
+        }
+    } else {
+        logger.Write(ERROR, "[Config] Directory [{}] not found!", folder);
+    }
+
+    if (Exists(basePath)) {
+        for (CGearConfig& record : LoadBaseConfigFile(basePath))
+            configs.push_back(std::move(record));
+    }
+
+    if (const auto& callback = ReloadedCallback())
+        callback();
+    return static_cast<std::uint32_t>(configs.size());
+}
+
+std::string FormatDefaultDescription(int vehicle, const CGearConfig& record, int unit) {
+    const std::string displayName = GetVehicleDisplayName(VehicleModel(vehicle));
+    const std::string topSpeed = FormatSpeed(record.DriveMaxVel / TopGearRatio(record), unit);
+    return fmt::format("{} - {} gears - {}", displayName, record.TopGear, topSpeed);
+}
+
+std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std::string& name, int unit) {
+    const std::string folder = GetConfigsFolder();
+    const std::string label = GetModelDisplayLabel(VehicleModel(vehicle));
+    const float speed = ToDisplaySpeed(record.DriveMaxVel / TopGearRatio(record), unit);
+    const std::string base = fmt::format("{}_{}_{:.0f}{}", label, record.TopGear, speed, SpeedUnitText(unit));
+
+    std::string stem;
+    if (name.empty()) {
+        stem = fmt::format("{}_config", base);
+    } else {
+        std::string typed = name;
+        for (char& c : typed) {
+            if (c == ' ')
+                c = '-';
+        }
+        stem = fmt::format("{}_{}", base, typed);
+    }
+    for (char& c : stem) {
+        if (kForbiddenFileNameChars.find(c) != std::string_view::npos)
+            c = '_';
+    }
+
+    // Every pass compares the whole folder with the current candidate; a match moves the
+    // candidate on to the next counter. Passes repeat until one changes nothing.
+    std::string candidate = stem;
+    int counter = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const std::string& entry : ListFolder(folder)) {
+            if (Stem(entry) == candidate) {
+                candidate = fmt::format("{}_{:02d}", stem, counter++);
+                changed = true;
+            }
+        }
+    }
+    return Paths::Join(folder, candidate + ".xml");
+}
+
+void RemoveMarkedConfigFiles() {
+    for (const CGearConfig& record : configs) {
+        if (!record.MarkedForDeletion || record.ReadOnly)
+            continue;
+        if (std::remove(record.Path.c_str()) != 0)
+            logger.Write(ERROR, "[Config] Failed to remove file {}", record.Path);
+    }
+}

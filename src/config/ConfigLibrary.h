@@ -1,0 +1,42 @@
+#pragma once
+// The configuration library: every gear configuration the plug-in knows, in one list (the
+// per-vehicle files of the Configs folder in enumeration order, then the base file's entries in
+// file order). Rebuilt as a whole by LoadConfigs; runs on the script fiber only, unlocked.
+#include "gearbox/GearConfig.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern std::vector<CGearConfig> configs;
+
+// Called at the end of every LoadConfigs, after the list is rebuilt and before the count is
+// returned: the gearbox controller module registers here the re-selection of every controller's
+// configuration (the player's Autoload(true, true), then each NPC controller's
+// Autoload(false, false)), which also re-resolves their pointers into the new list. Empty by
+// default; a later registration replaces the earlier one.
+void SetConfigsReloadedCallback(std::function<void()> callback);
+
+// The folder of the per-vehicle files: the data folder followed by "Configs".
+[[nodiscard]] std::string GetConfigsFolder();
+// The base file, always in the module data folder.
+[[nodiscard]] std::string GetBaseConfigPath();
+
+// Reads the Configs folder and the base file into `configs`; returns the number of records.
+// A missing or unreadable folder counts as empty.
+std::uint32_t LoadConfigs();
+
+// "{display name} - {top gear} gears - {top speed}" for the model of `vehicle` (a vehicle handle)
+// and the gearbox of `record`; `unit` is the speed unit setting (0 metric, else imperial).
+[[nodiscard]] std::string FormatDefaultDescription(int vehicle, const CGearConfig& record, int unit);
+
+// Full path for a new configuration file of `vehicle`'s model with the gearbox of `record`;
+// `name` is the typed description, possibly empty. The stem is made unique in the Configs folder
+// against files of any extension.
+[[nodiscard]] std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std::string& name,
+                                             int unit);
+
+// Deletes the file of every record marked for deletion (base records never); the records stay
+// listed until the next LoadConfigs.
+void RemoveMarkedConfigFiles();

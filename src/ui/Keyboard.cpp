@@ -1,0 +1,61 @@
+#include "ui/Keyboard.h"
+
+#include "host/Native.h"
+#include "ui/Notify.h"
+#include "util/ParseFloat.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr std::uint64_t kUsingKeyboardAndMouse = 0x2bdd44cc428a7eaeULL;
+constexpr std::uint64_t kDisplayOnscreenKeyboard = 0x00dc833f2568dbf6ULL;
+constexpr std::uint64_t kUpdateOnscreenKeyboard = 0x0cf2b696bbf945aeULL;
+constexpr std::uint64_t kGetOnscreenKeyboardResult = 0x8362b09b91893647ULL;
+
+}  // namespace
+
+void ShowKeyboard(const std::string& initialText, int maxLength) {
+    const int kind = Native::Int(kUsingKeyboardAndMouse) == 0 ? 1 : 0;
+    Native::Invoke(kDisplayOnscreenKeyboard, kind, "FMMC_KEY_TIP8", "", initialText.c_str(), "", "", "",
+                   maxLength);
+}
+
+std::optional<std::string> WaitKeyboard() {
+    while (Native::Int(kUpdateOnscreenKeyboard) == 0)
+        scriptWait(0);
+    const auto* text = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(*Native::Call(kGetOnscreenKeyboardResult)));
+    if (text == nullptr)
+        return std::nullopt;
+    return std::string(text);
+}
+
+std::optional<float> ParseTypedFloat(std::string_view text) {
+    const LeadingFloat parsed = ParseLeadingFloat(text);
+    // A NaN or an infinity would pass every clamp of the callers and reach the vehicle.
+    if (!std::isfinite(parsed.value))
+        return std::nullopt;
+    // Trailing characters after a non-zero number are ignored; a zero must be the whole text.
+    if (parsed.value == 0.0f && parsed.consumed != text.size())
+        return std::nullopt;
+    return parsed.value;
+}
+
+bool PromptFloat(float& value) {
+    Notify("Enter value");
+    ShowKeyboard(fmt::format("{:f}", value), kNumberEntryLength);
+    const std::optional<std::string> typed = WaitKeyboard();
+    if (!typed || typed->empty()) {
+        Notify("Cancelled value entry");
+        return false;
+    }
+    const std::optional<float> parsed = ParseTypedFloat(*typed);
+    if (!parsed) {
+        Notify("Failed to parse entry.");
+        return false;
+    }
+    value = *parsed;
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "util/GameVersion.h"
+
+std::uint8_t gearSlotCount = 8;

@@ -1,0 +1,79 @@
+#include "util/ParseFloat.h"
+
+#include <charconv>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+// White space of the "C" locale's isspace.
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The value of a number text beyond the float range: an infinity when it is too large, zero when
+// it is too small.
+float OutOfRange(const char* begin, const char* end, std::chars_format format) {
+    double wide = 0.0;
+    if (std::from_chars(begin, end, wide, format).ec == std::errc()) {
+        if (wide > static_cast<double>(std::numeric_limits<float>::max()))
+            return std::numeric_limits<float>::infinity();
+        return static_cast<float>(wide);
+    }
+    // Beyond the double range as well: the sign of the exponent tells which way.
+    const std::string_view number(begin, static_cast<std::size_t>(end - begin));
+    const auto marker = number.find_first_of(format == std::chars_format::hex ? "pP" : "eE");
+    const bool tiny = marker != std::string_view::npos && marker + 1 < number.size() && number[marker + 1] == '-';
+    return tiny ? 0.0f : std::numeric_limits<float>::infinity();
+}
+
+// An unsigned number at `begin` in the given format; `ok` is false when there is none.
+struct Unsigned {
+    float value = 0.0f;
+    const char* end = nullptr;
+    bool ok = false;
+};
+
+Unsigned ParseUnsigned(const char* begin, const char* end, std::chars_format format) {
+    Unsigned result;
+    if (begin == end || *begin == '+' || *begin == '-')
+        return result;
+    float value = 0.0f;
+    const auto [ptr, ec] = std::from_chars(begin, end, value, format);
+    if (ec == std::errc::invalid_argument)
+        return result;
+    result.ok = true;
+    result.end = ptr;
+    if (ec == std::errc::result_out_of_range)
+        value = OutOfRange(begin, ptr, format);
+    result.value = value;
+    return result;
+}
+
+}  // namespace
+
+LeadingFloat ParseLeadingFloat(std::string_view text) {
+    const char* const start = text.data();
+    const char* const end = start + text.size();
+    const char* p = start;
+    while (p != end && IsCSpace(*p))
+        ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    Unsigned number;
+    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+        ((end - p >= 3 && IsHexDigit(p[2])) || (end - p >= 4 && p[2] == '.' && IsHexDigit(p[3])))) {
+        number = ParseUnsigned(p + 2, end, std::chars_format::hex);
+    }
+    if (!number.ok)
+        number = ParseUnsigned(p, end, std::chars_format::general);
+    if (!number.ok)
+        return {};
+    return {negative ? -number.value : number.value, static_cast<std::size_t>(number.end - start)};
+}

@@ -1,0 +1,366 @@
+// Per-vehicle and base configuration files: exact output, round trips, what a damaged or
+// incomplete file reports, the model-hash repair, and saves that fail part-way.
+#include "config/ConfigFile.h"
+#include "support/LogCapture.h"
+#include "support/SimRun.h"
+#include "util/GameVersion.h"
+#include "util/Joaat.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::LogCapture;
+using testsupport::LogLine;
+
+class ConfigFileTest : public testing::Test {
+protected:
+    simtest::TempRoot root;
+    LogCapture log{root.Path() / "test.log"};
+    std::uint8_t savedSlotCount = gearSlotCount;
+
+    ~ConfigFileTest() override { gearSlotCount = savedSlotCount; }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        root.Write(name, text);
+        return (root.Path() / name).string();
+    }
+    std::string Read(const std::string& path) { return simtest::ReadFile(path); }
+};
+
+// A per-vehicle file body with the given elements between <Vehicle> and </Vehicle>.
+std::string VehicleXml(const std::string& children) { return "<Vehicle>" + children + "</Vehicle>"; }
+
+const std::string kTwoGearChildren =
+    "<Description>d</Description><ModelName>Adder</ModelName><ModelHash>1</ModelHash>"
+    "<PlateText>AB 12</PlateText><TopGear>2</TopGear><DriveMaxVel>50</DriveMaxVel>"
+    "<Gear0>-3</Gear0><Gear1>3</Gear1><Gear2>1</Gear2>";
+
+CGearConfig TwoGearRecord() {
+    CGearConfig record;
+    record.Description = "Fast & long";
+    record.ModelName = "Adder";
+    record.ModelHash = Joaat("Adder");
+    record.PlateText = std::string(kPlateAutoloadModel);
+    record.LoadType = ELoadType::Model;
+    record.TopGear = 2;
+    record.DriveMaxVel = 3.3f;
+    record.Ratios = {-3.3f, 3.3f, 0.9f};
+    return record;
+}
+
+const char* const kTwoGearFile =
+    "<?xml version=\"1.0\"?>\n"
+    "<Vehicle>\n"
+    "\t<Description>Fast &amp; long</Description>\n"
+    "\t<ModelName>Adder</ModelName>\n"
+    "\t<ModelHash>3078201489</ModelHash>\n"
+    "\t<PlateText>autoload_model</PlateText>\n"
+    "\t<TopGear>2</TopGear>\n"
+    "\t<DriveMaxVel>3.3</DriveMaxVel>\n"
+    "\t<Gear0>-3.3</Gear0>\n"
+    "\t<Gear1>3.3</Gear1>\n"
+    "\t<Gear2>0.9</Gear2>\n"
+    "\t<CVT.Enable>false</CVT.Enable>\n"
+    "\t<CVT.LowRatio>3.29999995</CVT.LowRatio>\n"
+    "\t<CVT.HighRatio>0.899999976</CVT.HighRatio>\n"
+    "\t<CVT.RPMTarget>0.800000012</CVT.RPMTarget>\n"
+    "\t<CVT.ShiftUpSpeed>4</CVT.ShiftUpSpeed>\n"
+    "\t<CVT.ShiftDownSpeed>8</CVT.ShiftDownSpeed>\n"
+    "\t<CVT.LoadResponseRate>2</CVT.LoadResponseRate>\n"
+    "</Vehicle>\n";
+
+TEST_F(ConfigFileTest, SaveWritesTheExactFileAndLeavesNoTemporaryBehind) {
+    const std::string path = (root.Path() / "adder.xml").string();
+    ASSERT_TRUE(SaveConfigFile(TwoGearRecord(), path));
+    EXPECT_EQ(Read(path), kTwoGearFile);
+    // Overwriting an existing file gives the same bytes.
+    ASSERT_TRUE(SaveConfigFile(TwoGearRecord(), path));
+    EXPECT_EQ(Read(path), kTwoGearFile);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"adder.xml", "game", "test.log"}));
+    EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(ConfigFileTest, SavedRecordReadsBackWithEveryStoredField) {
+    gearSlotCount = 11;
+    // Each plate text stands for a load type; floats chosen so that a lossy text would show.
+    const std::vector<std::pair<std::string, ELoadType>> plates = {
+        {"AB 12 CD", ELoadType::ModelPlate}, {"autoload_model", ELoadType::Model}, {"undefined", ELoadType::None}};
+    for (const auto& [plate, loadType] : plates) {
+        CGearConfig record;
+        record.Description = "Caf\xC3\xA9 <tune> \"1\"";
+        record.ModelName = "Zentorno";
+        record.ModelHash = 4294967295u;
+        record.PlateText = plate;
+        record.LoadType = loadType;
+        record.TopGear = 10;
+        record.DriveMaxVel = 1.0f / 3.0f;
+        record.Ratios = {-0.1f, 16777216.0f, 1e-7f, 123456.79f, 2.5f, 1.1f, 0.3f, 3.4028235e38f,
+                         1.17549435e-38f, 0.72f, 7.0f};
+        record.CVT = {true, 2.9f, 0.45f, 0.85f, 1.5f, 9.25f, 0.125f};
+        record.Path = "elsewhere";
+        const std::string path = (root.Path() / "round.xml").string();
+        ASSERT_TRUE(SaveConfigFile(record, path)) << plate;
+        const auto loaded = LoadConfigFile(path);
+        ASSERT_TRUE(loaded) << plate;
+        EXPECT_EQ(loaded->ModelName, record.ModelName);
+        EXPECT_EQ(loaded->ModelHash, record.ModelHash);
+        EXPECT_EQ(loaded->PlateText, plate);
+        EXPECT_EQ(loaded->LoadType, loadType) << plate;
+        EXPECT_EQ(loaded->Description, record.Description);
+        EXPECT_TRUE(*loaded == record) << plate;  // top gear, velocity, every ratio, every CVT value
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(loaded->DriveMaxVel), std::bit_cast<std::uint32_t>(record.DriveMaxVel));
+        EXPECT_FALSE(loaded->ReadOnly || loaded->Unsaved || loaded->MarkedForDeletion);
+        EXPECT_EQ(loaded->Path, path);
+    }
+    EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(ConfigFileTest, MissingElementRejectsTheFileNamingTheFirstOneMissing) {
+    struct Case {
+        const char* note;
+        std::string text;
+        const char* missing;
+    };
+    const std::string tail = "<Description>d</Description><TopGear>1</TopGear><DriveMaxVel>50</DriveMaxVel>"
+                             "<Gear0>-3</Gear0><Gear1>3</Gear1>";
+    const std::vector<Case> cases = {
+        {"other root", "<Car>" + tail + "</Car>", "Vehicle"},
+        {"no model name, no description", VehicleXml("<PlateText>p</PlateText><TopGear>1</TopGear>"), "ModelName"},
+        {"no plate text", VehicleXml("<ModelName>m</ModelName>" + tail), "PlateText"},
+        {"no description, no top gear", VehicleXml("<ModelName>m</ModelName><PlateText>p</PlateText>"), "Description"},
+        {"no top gear", VehicleXml("<ModelName>m</ModelName><PlateText>p</PlateText><Description>d</Description>"
+                                   "<DriveMaxVel>1</DriveMaxVel>"),
+         "TopGear"},
+        {"no drive max vel", VehicleXml("<ModelName>m</ModelName><PlateText>p</PlateText><Description>d</Description>"
+                                        "<TopGear>1</TopGear><Gear0>1</Gear0><Gear1>1</Gear1>"),
+         "DriveMaxVel"},
+        {"top gear 3 without Gear2",
+         VehicleXml("<ModelName>m</ModelName><PlateText>p</PlateText><Description>d</Description><TopGear>3</TopGear>"
+                    "<DriveMaxVel>1</DriveMaxVel><Gear0>1</Gear0><Gear1>1</Gear1><Gear3>1</Gear3>"),
+         "Gear2"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write("broken.xml", c.text);
+        EXPECT_FALSE(LoadConfigFile(path)) << c.note;
+        EXPECT_EQ(log.Take(), (std::vector<LogLine>{
+                                  {"ERROR", "[Config] " + path + ": Missing node [" + c.missing + "]"}}))
+            << c.note;
+    }
+}
+
+TEST_F(ConfigFileTest, TopGearKeepsItsLowEightBitsAndMustFitTheGearSlots) {
+    const auto file = [](const std::string& topGear, int gears) {
+        std::string children = "<ModelName>m</ModelName><ModelHash>1</ModelHash><PlateText>p</PlateText>"
+                               "<Description>d</Description><TopGear>" +
+                               topGear + "</TopGear><DriveMaxVel>1</DriveMaxVel>";
+        for (int i = 0; i < gears; ++i)
+            children += "<Gear" + std::to_string(i) + ">" + std::to_string(i + 1) + "</Gear" + std::to_string(i) + ">";
+        return VehicleXml(children);
+    };
+    // 260 reads as 4; Gear5 and Gear6 are ignored.
+    auto loaded = LoadConfigFile(Write("a.xml", file("260", 7)));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->TopGear, 4);
+    EXPECT_EQ(loaded->Ratios, (std::vector<float>{1, 2, 3, 4, 5}));
+
+    struct Case {
+        const char* topGear;
+        std::uint8_t slots;
+        bool accepted;
+        int shown;
+    };
+    const std::vector<Case> cases = {
+        {"7", 8, true, 7}, {"8", 8, false, 8}, {"8", 11, true, 8}, {"10", 11, true, 10},
+        {"11", 11, false, 11}, {"255", 11, false, 255}, {"-1", 11, false, 255}, {"511", 11, false, 255},
+    };
+    for (const auto& c : cases) {
+        gearSlotCount = c.slots;
+        const std::string path = Write("b.xml", file(c.topGear, 12));
+        EXPECT_EQ(LoadConfigFile(path).has_value(), c.accepted) << c.topGear << " with " << int(c.slots);
+        const auto lines = log.Take();
+        if (c.accepted) {
+            EXPECT_TRUE(lines.empty()) << c.topGear;
+        } else {
+            EXPECT_EQ(lines, (std::vector<LogLine>{{"ERROR", "[Config] " + path + ": Invalid TopGear [" +
+                                                                 std::to_string(c.shown) + "], must be below " +
+                                                                 std::to_string(c.slots)}}));
+        }
+    }
+}
+
+TEST_F(ConfigFileTest, CvtElementsFallBackOnlyWhenAbsent) {
+    auto loaded = LoadConfigFile(Write("a.xml", VehicleXml(kTwoGearChildren)));
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->CVT.Enable);
+    EXPECT_EQ(loaded->CVT.LowRatio, 3.3f);
+    EXPECT_EQ(loaded->CVT.HighRatio, 0.9f);
+    EXPECT_EQ(loaded->CVT.RPMTarget, 0.8f);
+    EXPECT_EQ(loaded->CVT.ShiftUpSpeed, 4.0f);
+    EXPECT_EQ(loaded->CVT.ShiftDownSpeed, 8.0f);
+    EXPECT_EQ(loaded->CVT.LoadResponseRate, 2.0f);
+
+    loaded = LoadConfigFile(Write("b.xml", VehicleXml(kTwoGearChildren + "<CVT.LowRatio/><CVT.LoadResponseRate>"
+                                                                        "</CVT.LoadResponseRate>")));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->CVT.LowRatio, 0.0f);
+    EXPECT_EQ(loaded->CVT.LoadResponseRate, 0.0f);
+    EXPECT_EQ(loaded->CVT.HighRatio, 0.9f);
+
+    const std::vector<std::pair<const char*, bool>> enableTexts = {
+        {"1", true}, {"true", true}, {"True", true}, {"yes", true}, {"Y", true}, {"t", true},
+        {"0", false}, {"false", false}, {"no", false}, {"", false}, {"x1", false}};
+    for (const auto& [text, expected] : enableTexts) {
+        loaded = LoadConfigFile(
+            Write("c.xml", VehicleXml(kTwoGearChildren + "<CVT.Enable>" + text + "</CVT.Enable>")));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->CVT.Enable, expected) << '"' << text << '"';
+    }
+    EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(ConfigFileTest, DamagedFileIsReportedOnceUntilItLoadsCleanly) {
+    const std::string path = Write("damaged.xml", "<Vehicle><ModelName>x</ModelName>");
+    const std::vector<LogLine> report = {
+        {"ERROR", "[Config] " + path + " parsed with errors"},
+        {"ERROR", "    Error: Start-end tags mismatch"},
+        {"ERROR", "    Offset: 32"},
+        {"ERROR", "    Suppressing further logging of this file..."},
+    };
+    EXPECT_FALSE(LoadConfigFile(path));
+    EXPECT_EQ(log.Take(), report);
+    EXPECT_FALSE(LoadConfigFile(path));
+    EXPECT_TRUE(log.Take().empty());
+
+    Write("damaged.xml", VehicleXml(kTwoGearChildren));
+    EXPECT_TRUE(LoadConfigFile(path));
+    Write("damaged.xml", "<Vehicle><ModelName>x</ModelName>");
+    EXPECT_FALSE(LoadConfigFile(path));
+    EXPECT_EQ(log.Take(), report);
+
+    // A file that is not there reports the same way, with the library's description.
+    const std::string absent = (root.Path() / "absent.xml").string();
+    EXPECT_FALSE(LoadConfigFile(absent));
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + absent + " parsed with errors"},
+                                                {"ERROR", "    Error: File was not found"},
+                                                {"ERROR", "    Offset: 0"},
+                                                {"ERROR", "    Suppressing further logging of this file..."}}));
+}
+
+TEST_F(ConfigFileTest, MissingModelHashIsComputedAndWrittenIntoTheFile) {
+    const std::string path = Write("repair.xml",
+                                   "<!-- mine -->\n<Vehicle><Description>d</Description><ModelName>ADDER</ModelName>"
+                                   "<PlateText>AB 12</PlateText><TopGear>1</TopGear><DriveMaxVel>50</DriveMaxVel>"
+                                   "<Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>");
+    const auto loaded = LoadConfigFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->ModelHash, 0xB779A091u);
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"WARNING", "[Config] " + path + " Missing node [ModelHash]"}}));
+    EXPECT_EQ(Read(path), "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<Description>d</Description>\n"
+                          "\t<ModelName>ADDER</ModelName>\n\t<PlateText>AB 12</PlateText>\n\t<TopGear>1</TopGear>\n"
+                          "\t<DriveMaxVel>50</DriveMaxVel>\n\t<Gear0>-3</Gear0>\n\t<Gear1>3</Gear1>\n"
+                          "\t<ModelHash>3078201489</ModelHash>\n</Vehicle>\n");
+    const auto again = LoadConfigFile(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ModelHash, loaded->ModelHash);
+    EXPECT_TRUE(*again == *loaded);
+    EXPECT_TRUE(log.Take().empty());
+
+    // A stored hash is kept even when it does not match the name.
+    const auto kept = LoadConfigFile(Write("kept.xml", VehicleXml(kTwoGearChildren)));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->ModelHash, 1u);
+}
+
+TEST_F(ConfigFileTest, BaseFileIgnoresPlateAndHashAndSkipsLaterDuplicates) {
+    const auto entry = [](const std::string& model, const std::string& description) {
+        return "<Vehicle><Description>" + description + "</Description><ModelName>" + model +
+               "</ModelName><ModelHash>5</ModelHash><PlateText>AB 12</PlateText><TopGear>1</TopGear>"
+               "<DriveMaxVel>50</DriveMaxVel><Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>";
+    };
+    const std::string path = Write("KestrovaBase.xml", "<KestrovaBase>" + entry("Adder", "first") +
+                                                           "<Vehicle><Description>no model</Description></Vehicle>" +
+                                                           entry("ADDER", "second") + entry("Zentorno", "third") +
+                                                           "</KestrovaBase>");
+    const auto records = LoadBaseConfigFile(path);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Description, "first");
+    EXPECT_EQ(records[1].Description, "third");
+    for (const auto& record : records) {
+        EXPECT_EQ(record.ModelHash, Joaat(record.ModelName));
+        EXPECT_EQ(record.PlateText, "autoload_model");
+        EXPECT_EQ(record.LoadType, ELoadType::Model);
+        EXPECT_TRUE(record.ReadOnly);
+        EXPECT_EQ(record.Path, path);
+    }
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{
+                              {"ERROR", "[Config] " + path + ": Missing node [ModelName]"},
+                              {"ERROR", "[Config] " + path + ": Duplicate base ModelName [ADDER] - skipping"}}));
+
+    const std::string noRoot = Write("other.xml", entry("Adder", "x"));
+    EXPECT_TRUE(LoadBaseConfigFile(noRoot).empty());
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + noRoot + ": Missing node [KestrovaBase]"}}));
+}
+
+TEST_F(ConfigFileTest, RefusedSavesTouchNothing) {
+    const std::string path = Write("kept.xml", "OLD");
+    CGearConfig readOnly = TwoGearRecord();
+    readOnly.ReadOnly = true;
+    EXPECT_FALSE(SaveConfigFile(readOnly, path));
+    CGearConfig gear255 = TwoGearRecord();
+    gear255.TopGear = 255;
+    EXPECT_FALSE(SaveConfigFile(gear255, path));
+    EXPECT_EQ(Read(path), "OLD");
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{
+                              {"ERROR", "[Config] Refusing to save read-only base configuration [Fast & long]"},
+                              {"ERROR", "[Config] " + path + ": Invalid TopGear [255], not saved"}}));
+}
+
+TEST_F(ConfigFileTest, ShortRatioListIsWrittenWithZerosAndReadsBack) {
+    CGearConfig record = TwoGearRecord();
+    record.TopGear = 4;
+    record.Ratios = {-3.0f, 3.0f};
+    const std::string path = (root.Path() / "short.xml").string();
+    ASSERT_TRUE(SaveConfigFile(record, path));
+    const auto loaded = LoadConfigFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Ratios, (std::vector<float>{-3.0f, 3.0f, 0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(ConfigFileTest, SaveThatFailsPartWayKeepsTheFileThatWasThere) {
+    const std::string path = Write("tune.xml", "OLD");
+    const fs::path temporary = path + ".tmp";
+    // Each way the temporary file fails: a full disk while writing, a folder in its place.
+    const std::vector<std::pair<const char*, std::function<void()>>> faults = {
+        {"disk full", [&] { fs::create_symlink("/dev/full", temporary); }},
+        {"folder in the way", [&] { fs::create_directory(temporary); }},
+    };
+    for (const auto& [note, makeFault] : faults) {
+        makeFault();
+        EXPECT_FALSE(SaveConfigFile(TwoGearRecord(), path)) << note;
+        EXPECT_EQ(Read(path), "OLD") << note;
+        EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + path + " failed to save"}})) << note;
+        std::error_code ec;
+        fs::remove(temporary, ec);
+    }
+
+    // The model-hash rewrite fails the same way: the record still loads, the file is unchanged.
+    const std::string noHash = VehicleXml("<Description>d</Description><ModelName>m</ModelName><PlateText>p</PlateText>"
+                                          "<TopGear>0</TopGear><DriveMaxVel>1</DriveMaxVel><Gear0>1</Gear0>");
+    const std::string repairPath = Write("repair.xml", noHash);
+    fs::create_symlink("/dev/full", repairPath + ".tmp");
+    EXPECT_TRUE(LoadConfigFile(repairPath));
+    EXPECT_EQ(Read(repairPath), noHash);
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"WARNING", "[Config] " + repairPath + " Missing node [ModelHash]"},
+                                                {"ERROR", "[Config] " + repairPath + " failed to save"}}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(repairPath + ".tmp")));
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The configuration library: which files a load takes and in what order, names of new files,
+// default descriptions and the deletion of marked files.
+#include "config/ConfigFile.h"
+#include "config/ConfigLibrary.h"
+#include "model/ModelNames.h"
+#include "SimHost.h"
+#include "support/LogCapture.h"
+#include "support/SimRun.h"
+#include "util/Joaat.h"
+#include "util/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::LogCapture;
+using testsupport::LogLine;
+
+constexpr int kVehicle = 7;
+const std::uint32_t model = Joaat("adder");
+
+// The data folder is fixed for the process (its first setting also fixes the module data folder),
+// so every test shares one folder and empties it first.
+const fs::path& DataFolder() {
+    static const simtest::TempRoot root;
+    static const bool set = [] {
+        Paths::SetDataFolder(root.Path().string());
+        return true;
+    }();
+    (void)set;
+    return root.Path();
+}
+
+class ConfigLibraryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& entry : fs::directory_iterator(DataFolder()))
+            fs::remove_all(entry.path());
+        // The vehicle's model, as the world would answer it.
+        sim::Host::Get().RegisterNative(0x9f47b058362c84b5ULL, [](sim::NativeContext& call) {
+            call.ReturnUInt(call.Int(0) == kVehicle ? model : 0u);
+        });
+        sim::SetModelNames(Joaat("adder"), "ADDER", "Adder");
+        configs.clear();
+        SetConfigsReloadedCallback(nullptr);
+    }
+    void TearDown() override { SetConfigsReloadedCallback(nullptr); }
+
+    void Write(const std::string& relative, const std::string& text) {
+        fs::create_directories((DataFolder() / relative).parent_path());
+        std::ofstream(DataFolder() / relative, std::ios::binary) << text;
+    }
+    fs::path Configs() const { return DataFolder() / "Configs"; }
+
+    simtest::TempRoot logRoot;
+    LogCapture capture{logRoot.Path() / "test.log"};
+    LogCapture* log = &capture;
+};
+
+std::string Vehicle(const std::string& model, const std::string& description) {
+    return "<Vehicle><Description>" + description + "</Description><ModelName>" + model +
+           "</ModelName><ModelHash>1</ModelHash><PlateText>autoload_model</PlateText><TopGear>1</TopGear>"
+           "<DriveMaxVel>50</DriveMaxVel><Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>";
+}
+
+CGearConfig SixGears() {
+    CGearConfig record;
+    record.TopGear = 6;
+    record.DriveMaxVel = 50.0f;
+    record.Ratios = {-3.0f, 3.3f, 2.2f, 1.6f, 1.2f, 0.9f, 0.72f};
+    return record;
+}
+
+TEST_F(ConfigLibraryTest, LoadsXmlFilesOfAnyCaseThenTheBaseFile) {
+    for (const char* name : {"a.XML", "b.Xml", "c.xml.bak", "readme.txt", ".xml"})
+        Write(std::string("Configs/") + name, Vehicle("adder", name));
+    fs::create_directory(Configs() / "sub");
+    Write("Configs/sub/d.xml", Vehicle("adder", "d.xml"));
+    Write("KestrovaBase.xml", "<KestrovaBase>" + Vehicle("adder", "base") + "</KestrovaBase>");
+
+    std::size_t seenInCallback = 0;
+    SetConfigsReloadedCallback([&] { seenInCallback = configs.size(); });
+    EXPECT_EQ(LoadConfigs(), 3u);
+    EXPECT_EQ(seenInCallback, 3u) << "the controllers re-select from the complete list";
+    ASSERT_EQ(configs.size(), 3u);
+    std::vector<std::string> saved{configs[0].Description, configs[1].Description};
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(saved, (std::vector<std::string>{"a.XML", "b.Xml"}));
+    EXPECT_EQ(configs[2].Description, "base");
+    EXPECT_TRUE(configs[2].ReadOnly);
+    EXPECT_EQ(configs[0].Path, (Configs() / configs[0].Description).string());
+    EXPECT_TRUE(log->Take().empty());
+}
+
+TEST_F(ConfigLibraryTest, MissingFolderIsReportedAndTheBaseStillLoads) {
+    Write("KestrovaBase.xml", "<KestrovaBase>" + Vehicle("adder", "base") + "</KestrovaBase>");
+    EXPECT_EQ(LoadConfigs(), 1u);
+    EXPECT_EQ(log->Take(), (std::vector<LogLine>{{"ERROR", "[Config] Directory [" + Configs().string() + "] not found!"}}));
+    // A file where the folder should be counts the same.
+    Write("Configs", "not a folder");
+    EXPECT_EQ(LoadConfigs(), 1u);
+    EXPECT_EQ(log->Take().size(), 1u);
+}
+
+TEST_F(ConfigLibraryTest, NewFileNamesAreCleanAndUnique) {
+    struct Case {
+        const char* note;
+        std::string label;
+        std::string name;
+        int unit;
+        std::vector<std::string> existing;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no name", "ADDER", "", 0, {}, "ADDER_6_250kph_config.xml"},
+        {"typed name", "ADDER", "my tune", 0, {}, "ADDER_6_250kph_my-tune.xml"},
+        {"space to dash first", "ADDER", "a/b c", 0, {}, "ADDER_6_250kph_a_b-c.xml"},
+        {"every forbidden character", "AD:DER", "\\/:?\"<>|", 0, {}, "AD_DER_6_250kph_________.xml"},
+        {"imperial", "ADDER", "", 1, {}, "ADDER_6_155mph_config.xml"},
+        {"taken once", "ADDER", "", 0, {"ADDER_6_250kph_config.xml"}, "ADDER_6_250kph_config_00.xml"},
+        {"taken twice", "ADDER", "", 0, {"ADDER_6_250kph_config_00.xml", "ADDER_6_250kph_config.xml"},
+         "ADDER_6_250kph_config_01.xml"},
+        {"any extension blocks", "ADDER", "", 0, {"ADDER_6_250kph_config.txt"}, "ADDER_6_250kph_config_00.xml"},
+        {"letter case matters", "ADDER", "", 0, {"adder_6_250kph_config.xml"}, "ADDER_6_250kph_config.xml"},
+        {"only the last extension goes", "ADDER", "", 0, {"ADDER_6_250kph_config.xml.bak"},
+         "ADDER_6_250kph_config.xml"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Configs());
+        for (const auto& file : c.existing)
+            Write("Configs/" + file, "");
+        sim::SetModelNames(model, c.label, "Adder");
+        EXPECT_EQ(MakeConfigFilePath(kVehicle, SixGears(), c.name, c.unit), (Configs() / c.expected).string())
+            << c.note;
+    }
+    EXPECT_TRUE(log->Take().empty());
+}
+
+TEST_F(ConfigLibraryTest, ThreeSavesInARowGetThreeFiles) {
+    for (const char* expected : {"ADDER_6_250kph_config.xml", "ADDER_6_250kph_config_00.xml", "ADDER_6_250kph_config_01.xml"}) {
+        const std::string path = MakeConfigFilePath(kVehicle, SixGears(), "", 0);
+        EXPECT_EQ(path, (Configs() / expected).string());
+        ASSERT_TRUE(SaveConfigFile(SixGears(), path)) << "the Configs folder is made when missing";
+    }
+}
+
+TEST_F(ConfigLibraryTest, DefaultDescriptionNamesModelGearsAndTopSpeed) {
+    EXPECT_EQ(FormatDefaultDescription(kVehicle, SixGears(), 0), "Adder - 6 gears - 250 kph");
+    sim::SetModelNames(model, "ADDER", std::nullopt);
+    EXPECT_EQ(FormatDefaultDescription(kVehicle, SixGears(), 1), "ADDER - 6 gears - 155 mph");
+}
+
+TEST_F(ConfigLibraryTest, MarkedFilesAreDeletedButStayListed) {
+    Write("Configs/keep.xml", Vehicle("adder", "keep"));
+    Write("Configs/drop.xml", Vehicle("adder", "drop"));
+    Write("KestrovaBase.xml", "<KestrovaBase>" + Vehicle("adder", "base") + "</KestrovaBase>");
+    ASSERT_EQ(LoadConfigs(), 3u);
+    for (auto& record : configs)
+        record.MarkedForDeletion = record.Description != "keep";
+    CGearConfig gone;
+    gone.Path = (Configs() / "gone.xml").string();
+    gone.MarkedForDeletion = true;
+    configs.push_back(gone);
+
+    RemoveMarkedConfigFiles();
+    EXPECT_TRUE(fs::exists(Configs() / "keep.xml"));
+    EXPECT_FALSE(fs::exists(Configs() / "drop.xml"));
+    EXPECT_TRUE(fs::exists(DataFolder() / "KestrovaBase.xml")) << "base records are never deleted";
+    EXPECT_EQ(configs.size(), 4u);
+    EXPECT_EQ(log->Take(), (std::vector<LogLine>{{"ERROR", "[Config] Failed to remove file " + gone.Path}}));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Speeds in the display unit, gear names and the rules for a typed number.
+#include "ui/Keyboard.h"
+#include "ui/Names.h"
+#include "ui/Speed.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+TEST(DisplayFormat, SpeedsInTheChosenUnit) {
+    struct Case {
+        float mps;
+        int unit;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {50.0f, 0, "180 kph"}, {50.0f, 1, "112 mph"},  // 111.8468 rounds up
+        {50.0f, 2, "112 mph"},                          // any unit but 0 is imperial
+        {0.0f, 0, "0 kph"},    {13.9f, 0, "50 kph"},
+        {-10.0f, 0, "-36 kph"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatSpeed(c.mps, c.unit), c.text) << c.mps << " unit " << c.unit;
+    EXPECT_FLOAT_EQ(SpeedFactor(0), 3.6f);
+    EXPECT_FLOAT_EQ(SpeedFactor(1), 2.236936f);
+    EXPECT_FLOAT_EQ(ToDisplaySpeed(10.0f, 1), 22.36936f);
+}
+
+TEST(DisplayFormat, GearNames) {
+    const std::vector<std::pair<std::uint8_t, const char*>> cases = {
+        {0, "Reverse"}, {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {10, "10th"}, {11, "11th"}, {21, "21th"}};
+    for (const auto& [index, name] : cases)
+        EXPECT_EQ(GearName(index), name);
+}
+
+TEST(DisplayFormat, TypedNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<float> value;
+    };
+    const std::vector<Case> cases = {
+        {"0", 0.0f},         {"0.0", 0.0f},          {"-3.5", -3.5f},      {"1e2", 100.0f},
+        {"2.5abc", 2.5f},    {" \t7", 7.0f},         {"+4", 4.0f},         {"0x1.8p1", 3.0f},
+        {"0x10", 16.0f},     {"1e-50", 0.0f},        // underflow to zero over the whole text
+        {"abc", std::nullopt}, {"0x", std::nullopt}, // zero with characters left over
+        {"0abc", std::nullopt}, {"--5", std::nullopt}, {" ", std::nullopt}, {".", std::nullopt},
+        {"nan", std::nullopt}, {"-inf", std::nullopt}, {"infinity", std::nullopt}, {"1e39", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseTypedFloat(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace
