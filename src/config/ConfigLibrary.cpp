@@ -1,6 +1,7 @@
 #include "config/ConfigLibrary.h"
 
 #include "config/ConfigFile.h"
+#include "host/GameNatives.h"
 #include "host/Native.h"
 #include "ui/Names.h"
 #include "ui/Speed.h"
@@ -21,8 +22,6 @@ std::vector<CGearConfig> configs;
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::uint64_t kGetEntityModel = 0x9f47b058362c84b5ULL;
 
 // Characters a file name may not hold.
 constexpr std::string_view kForbiddenFileNameChars = "\\/:?\"<>|";
@@ -93,7 +92,7 @@ float TopGearRatio(const CGearConfig& record) {
     return record.TopGear < record.Ratios.size() ? record.Ratios[record.TopGear] : 0.0f;
 }
 
-std::uint32_t VehicleModel(int vehicle) { return Native::UInt(kGetEntityModel, vehicle); }
+std::uint32_t VehicleModel(int vehicle) { return Native::UInt(GameNatives::kGetEntityModel, vehicle); }
 
 }  // namespace
 

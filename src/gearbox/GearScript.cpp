@@ -1,0 +1,158 @@
+#include "gearbox/GearScript.h"
+
+#include "config/ConfigLibrary.h"
+#include "gearbox/CvtSimulation.h"
+#include "host/GameNatives.h"
+#include "host/Native.h"
+#include "memory/EntityAddress.h"
+#include "memory/VehicleFields.h"
+#include "memory/VehicleOffsets.h"
+#include "platform/Platform.h"
+#include "util/AsciiCase.h"
+#include "util/GameVersion.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::int64_t NowMs() { return static_cast<std::int64_t>(Platform::SteadyClockMs()); }
+
+bool EntityExists(int entity) { return Native::Bool(GameNatives::kDoesEntityExist, entity); }
+
+std::string Trim(const std::string& text) {
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
+    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), isSpace).base();
+    return std::string(begin, end);
+}
+
+}  // namespace
+
+CGearScript::CGearScript() : configs(::configs), lastCheckMs(NowMs()) {}
+
+bool IsPlayerDriving(int vehicle, int ped, bool checkDriverSeat) {
+    bool isDriver = true;
+    if (checkDriverSeat)
+        isDriver = Native::Int(GameNatives::kGetPedInVehicleSeat, vehicle, -1, 0) == ped;
+    if (vehicle == 0 || !EntityExists(vehicle) || !Native::Bool(GameNatives::kIsPedInVehicle, ped, vehicle, 0))
+        return false;
+    return isDriver;
+}
+
+bool PlateEquals(std::string a, std::string b) { return ToLowerAscii(Trim(a)) == ToLowerAscii(Trim(b)); }
+
+void CGearScript::Tick() {
+    const int ped = Native::Int(GameNatives::kPlayerPedId);
+    const int candidate = Native::Int(GameNatives::kGetVehiclePedIsIn, ped, 0);
+    const int newVehicle = IsPlayerDriving(candidate, ped, true) ? candidate : 0;
+    if (newVehicle != vehicle) {
+        vehicle = newVehicle;
+        cvtRpm = GetCurrentRPM(vehicle);
+        const auto ratios = GetGearRatios(vehicle);
+        cvtRatio = ratios.size() >= 2 ? ratios[1] : 1.0f;
+        Autoload(true, false);
+    }
+    if (!EntityExists(vehicle))
+        return;
+    KeepConfigApplied();
+}
+
+void CGearScript::KeepConfigApplied() {
+    if (NowMs() > lastCheckMs + checkIntervalMs && NeedsReapply()) {
+        lastCheckMs = NowMs();
+        ApplyConfig();
+    }
+    if (config.CVT.Enable && vehicleOffsets.topGearOffset != 0 && GetAddressOfEntity(vehicle) != nullptr &&
+        GetTopGear(vehicle) == 1)
+        UpdateCVT();
+}
+
+void CGearScript::Autoload(bool checkDriver, bool keepUnsaved) {
+    if (!EntityExists(vehicle)) {
+        loadedConfig = nullptr;
+        return;
+    }
+    if (checkDriver) {
+        const int ped = Native::Int(GameNatives::kPlayerPedId);
+        if (vehicle == 0 || !Native::Bool(GameNatives::kIsPedInVehicle, ped, vehicle, 0)) {
+            loadedConfig = nullptr;
+            config = DefaultConfig();
+            return;
+        }
+    }
+    const std::uint32_t model = Native::UInt(GameNatives::kGetEntityModel, vehicle);
+    const std::string plate = Native::Text(GameNatives::kGetVehiclePlateText, vehicle);
+
+    const CGearConfig* found = nullptr;
+    const auto firstWhere = [&](auto&& matches) -> const CGearConfig* {
+        for (const auto& record : configs) {
+            if (record.ModelHash == model && matches(record))
+                return &record;
+        }
+        return nullptr;
+    };
+    found = firstWhere([&](const CGearConfig& r) { return !r.ReadOnly && PlateEquals(r.PlateText, plate); });
+    if (!found)
+        found = firstWhere([](const CGearConfig& r) { return !r.ReadOnly && r.LoadType == ELoadType::Model; });
+    if (!found)
+        found = firstWhere([](const CGearConfig& r) { return r.ReadOnly && r.LoadType == ELoadType::Model; });
+
+    loadedConfig = found;
+    if (!(keepUnsaved && config.Unsaved))
+        config = found ? *found : DefaultConfig();
+    ApplyConfig();
+}
+
+void CGearScript::ApplyConfig() {
+    // A record can come from a file whose top gear exceeds this game's ratio array: the game would
+    // then read past it, so such a record is not written at all.
+    if (config.TopGear >= gearSlotCount)
+        return;
+    SetTopGear(vehicle, config.TopGear);
+    SetDriveMaxFlatVel(vehicle, config.DriveMaxVel);
+    SetInitialDriveMaxFlatVel(vehicle, config.DriveMaxVel / 1.2f);
+    const std::size_t slots = std::min<std::size_t>(config.Ratios.size(), gearSlotCount);
+    for (std::size_t i = 0; i < slots; ++i)
+        SetGearRatio(vehicle, static_cast<int>(i), config.Ratios[i]);
+}
+
+bool CGearScript::NeedsReapply() const {
+    if (GetTopGear(vehicle) != config.TopGear)
+        return true;
+    if (!(GetDriveMaxFlatVel(vehicle) == config.DriveMaxVel))
+        return true;
+    const auto ratios = GetGearRatios(vehicle);
+    for (std::size_t i = 0; i < config.TopGear; ++i) {
+        const float current = i < ratios.size() ? ratios[i] : 0.0f;
+        const float wanted = i < config.Ratios.size() ? config.Ratios[i] : 0.0f;
+        if (!(current == wanted))
+            return true;
+    }
+    return false;
+}
+
+CGearConfig CGearScript::DefaultConfig() const {
+    CGearConfig record;
+    record.ModelName = "noconfig";
+    record.ModelHash = 0;
+    record.PlateText = "noconfig";
+    record.LoadType = ELoadType::None;
+    record.Description = "Default";
+    record.TopGear = GetTopGear(vehicle);
+    record.DriveMaxVel = GetDriveMaxFlatVel(vehicle);
+    record.Ratios = GetGearRatios(vehicle);
+    return record;
+}
+
+void CGearScript::UpdateCVT() {
+    const float dt = Native::Float(GameNatives::kGetFrameTime);
+    const auto wheelSpeeds = GetWheelSpeeds(vehicle);
+    SCvtState state{cvtRatio, cvtRpm};
+    const auto out = StepCvt(config.CVT, {dt, GetDriveMaxFlatVel(vehicle), wheelSpeeds, GetThrottleP(vehicle)}, state);
+    if (!out)
+        return;
+    cvtRatio = state.ratio;
+    cvtRpm = state.rpm;
+    SetGearRatio(vehicle, 1, *out);
+}
