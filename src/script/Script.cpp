@@ -1,13 +1,17 @@
 #include "script/Script.h"
 
 #include "host/ScriptHook.h"
+#include "memory/VehicleOffsets.h"
+#include "settings/ScriptSettings.h"
 #include "util/Logger.h"
 #include "util/Paths.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
 bool scriptStarted = false;
+std::shared_ptr<CScriptSettings> scriptSettings;
 
 namespace {
 
@@ -19,6 +23,16 @@ std::string settingsMenuPath;
 void Kestrova::ScriptInit() {
     settingsGeneralPath = Paths::InDataFolder("settings_general.ini");
     settingsMenuPath = Paths::InDataFolder("settings_menu.ini");
+
+    scriptSettings = std::make_shared<CScriptSettings>(settingsGeneralPath);
+    scriptSettings->Load();
+    logger.Write(INFO, "[Settings] Loaded");
+
+    // Configuration library (4) and the player's controller (5) come here.
+
+    InitVehicleOffsets();
+
+    // Submenu table (7) and menu host (8) come here.
 }
 
 void ScriptFrame() {}
