@@ -54,8 +54,11 @@ std::string Number(double value) {
 
 std::string List(const std::vector<float>& values) {
     std::string text;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        text += (i ? "," : "") + Number(values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            text += ',';
+        text += Number(values[i]);
+    }
     return text;
 }
 

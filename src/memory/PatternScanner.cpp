@@ -51,7 +51,7 @@ constexpr std::array<int, 256> kCodeByteRanks = MakeCodeByteRanks();
 
 // Images are walked in chunks small enough to stay in the first-level cache while each pattern
 // still looking for its first match takes its turn on the chunk.
-constexpr std::size_t kChunkSize = 32 * 1024;
+constexpr std::size_t kChunkSize = 16 * 1024;
 
 unsigned ByteFromToken(const std::string& token) {
     return static_cast<unsigned>(std::strtoul(token.c_str(), nullptr, 16)) & 0xFFu;
@@ -167,11 +167,14 @@ const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::
     const __m128i want2 = _mm_set1_epi8(static_cast<char>(bytes_[a2]));
 
     const std::uint8_t* at = first;
-    // A block of 16 starts is filtered when both anchor loads end inside the range; the starts of
-    // a block beyond `last` are dropped before the full compare.
-    auto blockFits = [&](const std::uint8_t* p, std::size_t blockBytes) {
-        return static_cast<std::size_t>(end - p) >= farthest + blockBytes && p <= last;
+    // The highest block start whose anchor loads (`blockBytes` from it) end inside the range;
+    // null when there is none.
+    auto blockLimit = [&](std::size_t blockBytes) -> const std::uint8_t* {
+        if (static_cast<std::size_t>(end - first) < farthest + blockBytes)
+            return nullptr;
+        return std::min(last, end - farthest - blockBytes);
     };
+    // Starts of a block beyond `last` are dropped before the full compare.
     auto checkBits = [&](const std::uint8_t* base, unsigned bits) -> const std::uint8_t* {
         while (bits) {
             const std::uint8_t* candidate = base + __builtin_ctz(bits);
@@ -189,32 +192,48 @@ const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::
         return _mm_and_si128(m1, m2);
     };
 
-    // Four blocks (64 starts) per step, tested together while nothing matches.
-    while (blockFits(at, 64)) {
-        const __m128i f0 = filter(at);
-        const __m128i f1 = filter(at + 16);
-        const __m128i f2 = filter(at + 32);
-        const __m128i f3 = filter(at + 48);
-        const __m128i any = _mm_or_si128(_mm_or_si128(f0, f1), _mm_or_si128(f2, f3));
-        if (_mm_movemask_epi8(any) != 0) {
-            const __m128i blocks[4] = {f0, f1, f2, f3};
-            for (int b = 0; b < 4; ++b) {
-                const auto bits = static_cast<unsigned>(_mm_movemask_epi8(blocks[b]));
-                if (const std::uint8_t* hit = checkBits(at + 16 * b, bits))
-                    return hit;
+    if (const std::uint8_t* limit = blockLimit(64 + 16); limit && at <= limit) {
+        // Up to 15 starts one by one, so the first anchor's loads are aligned from here on (an
+        // aligned load folds into the compare: fewer instructions per byte while in cache).
+        const auto misalignment = reinterpret_cast<std::uintptr_t>(at + a1) & 15u;
+        if (misalignment != 0) {
+            const std::uint8_t* aligned = at + (16 - misalignment);
+            if (const std::uint8_t* hit = FindScalar(at, aligned - 1))
+                return hit;
+            at = aligned;
+        }
+        auto filterAligned = [&](const std::uint8_t* p) {
+            const __m128i m1 = _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(p + a1)), want1);
+            const __m128i m2 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a2)), want2);
+            return _mm_and_si128(m1, m2);
+        };
+        // Four blocks (64 starts) per step, tested together while nothing matches.
+        for (; at <= limit; at += 64) {
+            const __m128i f0 = filterAligned(at);
+            const __m128i f1 = filterAligned(at + 16);
+            const __m128i f2 = filterAligned(at + 32);
+            const __m128i f3 = filterAligned(at + 48);
+            const __m128i any = _mm_or_si128(_mm_or_si128(f0, f1), _mm_or_si128(f2, f3));
+            if (_mm_movemask_epi8(any) != 0) {
+                const __m128i blocks[4] = {f0, f1, f2, f3};
+                for (int b = 0; b < 4; ++b) {
+                    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(blocks[b]));
+                    if (const std::uint8_t* hit = checkBits(at + 16 * b, bits))
+                        return hit;
+                }
+                if (at + 63 >= last)
+                    return nullptr;
             }
-            if (at + 63 >= last)
+        }
+    }
+    if (const std::uint8_t* limit = blockLimit(16)) {
+        for (; at <= limit; at += 16) {
+            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(filter(at)));
+            if (const std::uint8_t* hit = checkBits(at, bits))
+                return hit;
+            if (at + 15 >= last)
                 return nullptr;
         }
-        at += 64;
-    }
-    while (blockFits(at, 16)) {
-        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(filter(at)));
-        if (const std::uint8_t* hit = checkBits(at, bits))
-            return hit;
-        if (at + 15 >= last)
-            return nullptr;
-        at += 16;
     }
     return at <= last ? FindScalar(at, last) : nullptr;
 }
