@@ -66,7 +66,7 @@ std::string List(const std::vector<float>& values) {
 std::vector<float> WheelSpeeds(const Vehicle& v) {
     std::vector<float> speeds;
     for (std::size_t i = 0; i < v.wheels.size(); ++i)
-        speeds.push_back(-v.WheelAngularVelocity(i) * v.WheelRadius(i));
+        speeds.push_back(0.0f - v.WheelAngularVelocity(i) * v.WheelRadius(i));
     return speeds;
 }
 
