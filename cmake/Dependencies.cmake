@@ -1,8 +1,8 @@
 # Third-party libraries, all from Debian's archive.
-# Linux: the packaged libraries. Windows: {fmt} header-only and SimpleIni from a folder that holds
-# only their headers (never /usr/include itself), pugixml compiled from Debian's source package,
-# which scripts/bootstrap unpacks
-# into a cache folder outside the source tree (KESTROVA_CACHE, default /var/cache/kestrova).
+# Linux: the packaged libraries. Windows: {fmt} header-only, SimpleIni and nlohmann json from a
+# folder that holds only their headers (never /usr/include itself), pugixml compiled from Debian's
+# source package, which scripts/bootstrap unpacks into a cache folder outside the source tree
+# (KESTROVA_CACHE, default /var/cache/kestrova).
 if(WIN32)
   set(_shim ${CMAKE_BINARY_DIR}/third-party-include)
   file(MAKE_DIRECTORY ${_shim})
@@ -13,6 +13,10 @@ if(WIN32)
   target_compile_definitions(kestrova_fmt INTERFACE FMT_HEADER_ONLY=1)
   add_library(kestrova_simpleini INTERFACE)
   target_include_directories(kestrova_simpleini SYSTEM INTERFACE ${_shim})
+  # nlohmann json, header only, for the simulator's sources in the Wine stand-ins.
+  file(CREATE_LINK /usr/include/nlohmann ${_shim}/nlohmann SYMBOLIC)
+  add_library(kestrova_json INTERFACE)
+  target_include_directories(kestrova_json SYSTEM INTERFACE ${_shim})
 
   set(KESTROVA_PUGIXML_SOURCE "$ENV{KESTROVA_PUGIXML_SOURCE}" CACHE PATH "Unpacked pugixml source package")
   if(NOT KESTROVA_PUGIXML_SOURCE)

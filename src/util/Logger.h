@@ -1,6 +1,8 @@
 #pragma once
 // The single log writer. Each line is "[UTC time with ms] [LABEL  ] message"; the file is opened
 // and closed for every line, so nothing is held between frames. Safe from any thread.
+#include "util/LogMutex.h"
+
 #include <fmt/format.h>
 
 #include <filesystem>
@@ -59,7 +61,7 @@ private:
     std::filesystem::path::string_type file_;
     int minLevel_ = INFO;
     bool error_ = false;
-    mutable std::mutex mutex_;
+    mutable LogMutex mutex_;
 };
 
 extern constinit Logger logger;

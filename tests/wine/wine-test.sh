@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The real Kestrova.asi under Wine, loaded by the stand-in game executable through the stand-in
+# ScriptHookV.dll, headless (no display), in a Wine prefix of its own under the build tree.
+#
+# usage: wine-test.sh prefix    WORK
+#        wine-test.sh lifecycle WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI
+#        wine-test.sh fallback  WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI
+#        wine-test.sh wrong-import WORK GAME_EXE SCRIPTHOOKV_DLL WRONG_IMPORT_ASI
+#
+# prefix    makes the Wine prefix once (the first start of Wine takes a while).
+# lifecycle attach, data path, register, start, frames, restart, detach, from the plug-in's log.
+# fallback  the module data folder's log file is read-only: its folder is copied to the local data
+#           folder under the prefix's Local AppData, made writable, and the log starts with the
+#           copy warning.
+# wrong-import  a module importing a name the host library does not export is refused.
+#
+# Wine maps the read-only attribute to the file's write permission bits, which root ignores. Run as
+# root (as CI does), Wine therefore runs as the unprivileged user "nobody", so that a read-only
+# file really cannot be written, as on Windows.
+set -euo pipefail
+
+mode=$1 work=$2
+prefix=$work/prefix
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ "$(id -u)" -eq 0 ]; then
+  wine_user=nobody
+  as_wine_user() { setpriv --reuid="$wine_user" --regid="$(id -g "$wine_user")" --clear-groups "$@"; }
+  give_to_wine_user() { chown -R "$wine_user:$(id -g "$wine_user")" "$@"; }
+else
+  wine_user=$(id -un)
+  as_wine_user() { "$@"; }
+  give_to_wine_user() { :; }
+fi
+
+# The prefix and the test roots must be reachable for that user; a build tree under a private
+# folder (such as /root) is not, and then a folder under /var/tmp, named after the build tree,
+# takes their place.
+mkdir -p "$work"
+if ! as_wine_user test -x "$work"; then
+  work=/var/tmp/kestrova-wine-tests-$(printf '%s' "$work" | md5sum | cut -c1-12)
+  mkdir -p "$work"
+  chmod 755 "$work"
+  echo "note: $2 is not reachable for $wine_user; the Wine tests use $work"
+  prefix=$work/prefix
+fi
+
+# Wine, headless and quiet, in the test prefix (PREFIX overrides it while the prefix is made).
+wine_env() {
+  as_wine_user env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" USER="$wine_user" LOGNAME="$wine_user" \
+    WINEPREFIX="${PREFIX:-$prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" "$@"
+}
+
+# A Unix path as Wine's Z: drive sees it.
+windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+
+make_prefix() {
+  [ -f "$prefix/system.reg" ] && return 0
+  mkdir -p "$work/home"
+  rm -rf "$prefix.new"
+  give_to_wine_user "$work/home"
+  mkdir -p "$prefix.new" && give_to_wine_user "$prefix.new"
+  # Made under a temporary name and moved into place once complete, so an interrupted first start
+  # is never taken for a prefix.
+  PREFIX=$prefix.new wine_env wineboot -i
+  PREFIX=$prefix.new wine_env wineserver -w
+  mv "$prefix.new" "$prefix"
+}
+
+[ "$mode" = prefix ] && { make_prefix; echo "ok: Wine prefix at $prefix"; exit 0; }
+
+exe=$3 scripthookv=$4 plugin=$5
+[ -f "$prefix/system.reg" ] || fail "no Wine prefix at $prefix (the wine_prefix test makes it)"
+local_appdata=$prefix/drive_c/users/$wine_user/AppData/Local
+local_appdata_windows="C:\\users\\$wine_user\\AppData\\Local"
+[ -d "$local_appdata" ] || fail "no Local AppData folder in the prefix: $local_appdata"
+
+# A fresh root: the game folder holds the executable, the host library and the plug-in.
+root=$work/$mode
+rm -rf "$root"
+mkdir -p "$root/game"
+cp "$exe" "$scripthookv" "$plugin" "$root/game/"
+printf 'frames 3\nrestart\nframes 2\n' >"$root/scenario.txt"
+# The local data folder left by an earlier run would be taken as the data folder.
+rm -rf "$local_appdata/Orvessa"
+
+run_game() {
+  give_to_wine_user "$root"
+  local status=0
+  wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" \
+    --dump "$(windows_path "$root/state.json")" "$(windows_path "$root/scenario.txt")" \
+    >"$root/stdout.txt" 2>"$root/stderr.txt" || status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$root/stdout.txt" "$root/stderr.txt" >&2
+    fail "the stand-in game exited with status $status"
+  fi
+  grep -Eq '"frame": *5[,}]?$' "$root/state.json" || fail "not 5 frames run: $(grep '"frame"' "$root/state.json")"
+  grep -Eq '"unknownNatives": *\[\]' "$root/state.json" || fail "unknown natives called: $(cat "$root/state.json")"
+}
+
+# Every line of the log has the line format and the Windows line end; prints the lines without the
+# time stamp and line end ("[ INFO  ] [Script] Registered").
+log_messages() {
+  local file=$1
+  [ -f "$file" ] || fail "no log file at $file"
+  local line
+  while IFS= read -r line || [ -n "$line" ]; do
+    [[ $line == *$'\r' ]] || fail "log line without CR LF: $line"
+    line=${line%$'\r'}
+    [[ $line =~ ^\[[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z\]\ (\[.{7}\]\ .*)$ ]] ||
+      fail "log line not in the line format: $line"
+    printf '%s\n' "${BASH_REMATCH[1]}"
+  done <"$file"
+}
+
+regex_quote() { sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$1"; }
+
+# The messages in $messages: the first matches $1 (an extended regular expression), the others
+# follow in the given order (lines of later start-up steps may come between them), each the exact
+# message or, prefixed with "re:", an extended regular expression.
+expect_messages() {
+  local first=$1
+  shift
+  [[ $(head -n 1 <<<"$messages") =~ ^$first$ ]] || fail "first log line is not '$first':"$'\n'"$messages"
+  local rest expected
+  rest=$(tail -n +2 <<<"$messages")
+  for expected in "$@"; do
+    local at
+    if [[ $expected == re:* ]]; then
+      expected=${expected#re:}
+      at=$(grep -nEx -- "$expected" <<<"$rest" | head -n 1 | cut -d: -f1) || true
+    else
+      at=$(grep -nFx -- "$expected" <<<"$rest" | head -n 1 | cut -d: -f1) || true
+    fi
+    [ -n "$at" ] || fail "log line '$expected' missing or out of order:"$'\n'"$messages"
+    rest=$(tail -n +"$((at + 1))" <<<"$rest")
+  done
+}
+
+banner='\[ INFO  \] Kestrova v[0-9]+\.[0-9]+\.[0-9]+ \([0-9a-f]{7} @ [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\)'
+lifecycle_lines=("[ INFO  ] [Script] Registered" "[ INFO  ] [Script] Started" "[ INFO  ] [Script] Restarted"
+                 "[ INFO  ] [Script] Unregistered")
+
+case "$mode" in
+lifecycle)
+  run_game
+  module_data=$root/game/Kestrova
+  messages=$(log_messages "$module_data/Kestrova.log")
+  expect_messages "$banner" "[ INFO  ] [Script] Data path: $(windows_path "$module_data")" "${lifecycle_lines[@]}"
+  [ ! -e "$local_appdata/Orvessa" ] || fail "the local data folder was made without need"
+  ;;
+fallback)
+  module_data=$root/game/Kestrova
+  mkdir -p "$module_data/Configs"
+  printf 'older log\n' >"$module_data/Kestrova.log"
+  printf '[general]\n' >"$module_data/settings_general.ini"
+  printf '<Vehicle/>\n' >"$module_data/Configs/saved.xml"
+  # The module data folder's log and settings are read-only; the copies must not stay so.
+  give_to_wine_user "$root"
+  chmod a-w "$module_data/Kestrova.log" "$module_data/settings_general.ini"
+  run_game
+  local_data=$local_appdata/Orvessa/Kestrova
+  local_data_windows="$local_appdata_windows\\Orvessa\\Kestrova"
+  messages=$(log_messages "$local_data/Kestrova.log")
+  copy_warning="[WARNING] [Path] Copied to [$local_data_windows] from [$(windows_path "$module_data")] due to read/write issues."
+  expect_messages "$(regex_quote "$copy_warning")" \
+    "re:$banner" "[ INFO  ] [Script] Data path: $local_data_windows" "${lifecycle_lines[@]}"
+  diff -r -x Kestrova.log "$module_data" "$local_data" || fail "the local data folder is not a copy of the module data folder"
+  not_writable=$(find "$local_data" ! -perm -u+w)
+  [ -z "$not_writable" ] || fail "read-only after the copy: $not_writable"
+  [ "$(cat "$module_data/Kestrova.log")" = "older log" ] || fail "the read-only log in the module data folder was changed"
+  rm -rf "$local_appdata/Orvessa"
+  ;;
+wrong-import)
+  # Windows refuses such a module at load; Wine binds the import to a stub that fails only when
+  # called, so the stand-in game checks every import of the host library itself.
+  give_to_wine_user "$root"
+  status=0
+  wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" --module "$(basename "$plugin")" \
+    "$(windows_path "$root/scenario.txt")" >"$root/stdout.txt" 2>"$root/stderr.txt" || status=$?
+  [ "$status" -eq 1 ] || fail "the stand-in game took a module with a wrong import (status $status)"
+  grep -qF 'ScriptHookV.dll has no export ?getGameVersion@@YAHXZ' "$root/stderr.txt" ||
+    fail "no report of the wrong import: $(cat "$root/stderr.txt")"
+  ;;
+*) fail "unknown mode $mode" ;;
+esac
+echo "ok: $mode"
