@@ -192,14 +192,16 @@ const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::
         return _mm_and_si128(m1, m2);
     };
 
-    if (const std::uint8_t* limit = blockLimit(64 + 16); limit && at <= limit) {
+    if (const std::uint8_t* limit = blockLimit(64); limit && at <= limit) {
         // Up to 15 starts one by one, so the first anchor's loads are aligned from here on (an
         // aligned load folds into the compare: fewer instructions per byte while in cache).
         const auto misalignment = reinterpret_cast<std::uintptr_t>(at + a1) & 15u;
         if (misalignment != 0) {
             const std::uint8_t* aligned = at + (16 - misalignment);
-            if (const std::uint8_t* hit = FindScalar(at, aligned - 1))
+            if (const std::uint8_t* hit = FindScalar(at, std::min(aligned - 1, last)))
                 return hit;
+            if (aligned > limit)
+                return aligned > last ? nullptr : FindScalar(aligned, last);
             at = aligned;
         }
         auto filterAligned = [&](const std::uint8_t* p) {

@@ -91,6 +91,11 @@ float GetThrottleP(int vehicle) { return ReadField<float>(vehicle, vehicleOffset
 std::uint16_t GetCurrentGear(int vehicle) { return ReadField<std::uint16_t>(vehicle, vehicleOffsets.currentGearOffset); }
 std::uint64_t GetHandlingPtr(int vehicle) { return ReadField<std::uint64_t>(vehicle, vehicleOffsets.handlingOffset); }
 
+std::uint32_t GetHandlingFlags(int vehicle) {
+    const std::uint64_t handling = GetHandlingPtr(vehicle);
+    return handling ? Read<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(handling) + kHandlingFlagsOffset) : 0;
+}
+
 std::vector<float> GetGearRatios(int vehicle) {
     std::vector<float> ratios;
     const std::uint8_t* base = vehicleOffsets.gearRatiosOffset ? GetAddressOfEntity(vehicle) : nullptr;

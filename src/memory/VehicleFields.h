@@ -22,6 +22,8 @@ void SetCurrentRPM(int vehicle, float rpm);
 [[nodiscard]] std::uint16_t GetCurrentGear(int vehicle);
 // Address of the vehicle's handling data; 0 when unknown.
 [[nodiscard]] std::uint64_t GetHandlingPtr(int vehicle);
+// The flags word of the vehicle's handling data; 0 when the handling data is unknown.
+[[nodiscard]] std::uint32_t GetHandlingFlags(int vehicle);
 
 // Ratio slots 0 .. top gear; the top gear is capped so nothing past the ratio array is read.
 [[nodiscard]] std::vector<float> GetGearRatios(int vehicle);

@@ -57,7 +57,7 @@ TEST(PatternScanner, AgreesWithReferenceOnRandomImages) {
     std::mt19937 random(12345);
     // Images over a small alphabet give many near matches; the pattern is often cut from the image.
     for (int round = 0; round < 3000; ++round) {
-        const std::size_t size = random() % 300;
+        const std::size_t size = random() % 600;
         const int alphabet = round % 3 == 0 ? 2 : round % 3 == 1 ? 4 : 256;
         std::vector<std::uint8_t> image(size);
         for (auto& b : image)
@@ -76,6 +76,10 @@ TEST(PatternScanner, AgreesWithReferenceOnRandomImages) {
         SCOPED_TRACE(ToText(pattern) + " in " + std::to_string(size) + " bytes");
         ASSERT_EQ(ScannerFind(image, CompiledPattern::FromText(ToText(pattern))), expected);
         ASSERT_EQ(ScannerFind(image, CompiledPattern::FromBytes(bytes.c_str(), mask.c_str())), expected);
+        // Starts limited to [begin, lastStart), the pattern still read up to the end.
+        const std::uint8_t* lastStart = image.data() + (size ? random() % (size + 1) : 0);
+        ASSERT_EQ(CompiledPattern::FromText(ToText(pattern)).Find(image.data(), lastStart, image.data() + size),
+                  expected && expected < lastStart ? expected : nullptr);
     }
 }
 

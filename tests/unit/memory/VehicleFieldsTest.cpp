@@ -33,6 +33,10 @@ TEST_F(VehicleFieldsTest, ReadsAndWritesTheGearboxFields) {
     EXPECT_FLOAT_EQ(GetDriveMaxFlatVel(h), 40.0f);
     EXPECT_EQ(GetCurrentGear(h), 1);
     EXPECT_EQ(GetHandlingPtr(h), reinterpret_cast<std::uint64_t>(car.handling.data()));
+    EXPECT_EQ(GetHandlingFlags(h), 0u);
+    sim::VehicleSpec cvt;
+    cvt.gameCvt = true;
+    EXPECT_EQ(GetHandlingFlags(Spawn("cvt", cvt).handle) & 0x1000u, 0x1000u);
 
     SetTopGear(h, 6);
     SetGearRatio(h, 6, 0.8f);
