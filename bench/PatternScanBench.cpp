@@ -115,6 +115,19 @@ void Scan(benchmark::State& state, const BenchPattern& pattern, bool planted) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 
+// One pattern over 16 KiB that stays in the first-level cache: the scanner's compute speed, which
+// bounds the one-pass discovery (every pattern takes its turn on each cached chunk).
+void ScanInCache(benchmark::State& state, const BenchPattern& pattern) {
+    const auto& image = Image();
+    const std::size_t size = 16 * 1024;
+    const auto compiled = Memory::CompiledPattern::FromText(pattern.text);
+    for (auto _ : state) {
+        const std::uint8_t* found = compiled.Find(image.data(), image.data() + size);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
 // The whole discovery of one version: its entity pattern and every offset pattern, one pass.
 void DiscoverAll(benchmark::State& state, std::vector<const char*> texts) {
     auto& image = Image();
@@ -141,6 +154,8 @@ const bool registered = [] {
                                      [&pattern](benchmark::State& s) { Scan(s, pattern, false); })
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("InCache/gear_legacy", [](benchmark::State& s) { ScanInCache(s, kPatterns[4]); });
+    benchmark::RegisterBenchmark("InCache/wheels_legacy", [](benchmark::State& s) { ScanInCache(s, kPatterns[11]); });
     benchmark::RegisterBenchmark("Discovery/enhanced", [](benchmark::State& s) {
         DiscoverAll(s, {kPatterns[0].text, kPatterns[3].text, kPatterns[7].text, kPatterns[8].text, kPatterns[10].text,
                         kPatterns[12].text});

@@ -193,33 +193,38 @@ const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::
     };
 
     if (const std::uint8_t* limit = blockLimit(64); limit && at <= limit) {
-        // Up to 15 starts one by one, so the first anchor's loads are aligned from here on (an
+        // One unaligned block first, so the first anchor's loads are aligned from there on (an
         // aligned load folds into the compare: fewer instructions per byte while in cache).
+        // Starts the two overlap are tested twice, in order, which finds the same lowest match.
         const auto misalignment = reinterpret_cast<std::uintptr_t>(at + a1) & 15u;
         if (misalignment != 0) {
-            const std::uint8_t* aligned = at + (16 - misalignment);
-            if (const std::uint8_t* hit = FindScalar(at, std::min(aligned - 1, last)))
+            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(filter(at)));
+            if (const std::uint8_t* hit = checkBits(at, bits))
                 return hit;
-            if (aligned > limit)
-                return aligned > last ? nullptr : FindScalar(aligned, last);
-            at = aligned;
+            if (at + 15 >= last)
+                return nullptr;
+            at += 16 - misalignment;
         }
-        auto filterAligned = [&](const std::uint8_t* p) {
-            const __m128i m1 = _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(p + a1)), want1);
-            const __m128i m2 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a2)), want2);
-            return _mm_and_si128(m1, m2);
+        // Per start, the two anchor bytes XOR their wanted values, ORed: zero where both match.
+        // The unsigned minimum of four blocks is zero only if some start of the 64 may match,
+        // which keeps the step to few instructions (the discovery runs it from cache, where the
+        // instruction count, not memory, sets the speed).
+        auto differences = [&](const std::uint8_t* p) {
+            const __m128i d1 = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(p + a1)), want1);
+            const __m128i d2 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a2)), want2);
+            return _mm_or_si128(d1, d2);
         };
-        // Four blocks (64 starts) per step, tested together while nothing matches.
+        const __m128i zero = _mm_setzero_si128();
         for (; at <= limit; at += 64) {
-            const __m128i f0 = filterAligned(at);
-            const __m128i f1 = filterAligned(at + 16);
-            const __m128i f2 = filterAligned(at + 32);
-            const __m128i f3 = filterAligned(at + 48);
-            const __m128i any = _mm_or_si128(_mm_or_si128(f0, f1), _mm_or_si128(f2, f3));
-            if (_mm_movemask_epi8(any) != 0) {
-                const __m128i blocks[4] = {f0, f1, f2, f3};
+            const __m128i d0 = differences(at);
+            const __m128i d1 = differences(at + 16);
+            const __m128i d2 = differences(at + 32);
+            const __m128i d3 = differences(at + 48);
+            const __m128i least = _mm_min_epu8(_mm_min_epu8(d0, d1), _mm_min_epu8(d2, d3));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0) {
+                const __m128i blocks[4] = {d0, d1, d2, d3};
                 for (int b = 0; b < 4; ++b) {
-                    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(blocks[b]));
+                    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocks[b], zero)));
                     if (const std::uint8_t* hit = checkBits(at + 16 * b, bits))
                         return hit;
                 }
