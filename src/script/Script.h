@@ -2,6 +2,13 @@
 // The script's spine: the entry the host runs on its fiber, the one-time start-up and the
 // per-frame loop. The process-wide objects live here for the life of the module.
 
+#include "settings/ScriptSettings.h"
+
+#include <memory>
+
+// The general settings, created and loaded by Kestrova::ScriptInit.
+extern std::shared_ptr<CScriptSettings> scriptSettings;
+
 // Set once Kestrova::ScriptInit has run; a later call of the entry is a host script restart.
 extern bool scriptStarted;
 
