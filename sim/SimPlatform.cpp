@@ -68,4 +68,15 @@ bool ClearReadOnly(const std::filesystem::path& path, std::string& error) {
     return true;
 }
 
+// A module is loaded when the simulated machine has any export entry "module!..." for it; the
+// entry "module!" alone marks a loaded module without the procedure asked for.
+bool IsModuleLoaded(const char* moduleName) {
+    if (!moduleName)
+        return false;
+    const std::string prefix = std::string(moduleName) + "!";
+    const auto& exports = sim::Host::Get().exports;
+    const auto it = exports.lower_bound(prefix);
+    return it != exports.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
 }  // namespace Platform

@@ -28,6 +28,8 @@ struct ModuleRange {
 
 // Base and size of the game's main executable module; {0, 0} when unknown.
 [[nodiscard]] ModuleRange MainModuleRange();
+// Whether a module of that file name is loaded in the process (GetModuleHandle).
+[[nodiscard]] bool IsModuleLoaded(const char* moduleName);
 // Address of an exported procedure of an already loaded module, or null.
 [[nodiscard]] void* FindProcedure(const char* moduleName, const char* procedureName);
 // The user's Local AppData known folder; empty when the query yields no path.

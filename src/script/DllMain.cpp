@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "host/ScriptHook.h"
 #include "script/Script.h"
+#include "util/GameVersion.h"
 #include "util/Logger.h"
 #include "util/Paths.h"
 
@@ -12,6 +13,7 @@ void OnProcessAttach(ModuleHandle module) {
     SetUpDataFolder(module);
     logger.Write(INFO, "Kestrova {} ({} @ {})", KESTROVA_VERSION_STRING, KESTROVA_COMMIT_ID, KESTROVA_BUILD_TIME);
     logger.Write(INFO, "[Script] Data path: {}", Paths::GetDataFolder());
+    LogGameVersion();
     scriptRegister(module, ScriptMain);
     logger.Write(INFO, "[Script] Registered");
 }

@@ -2,13 +2,17 @@
 
 #include "config/ConfigLibrary.h"
 #include "host/ScriptHook.h"
+#include "memory/VehicleOffsets.h"
+#include "settings/ScriptSettings.h"
 #include "util/Logger.h"
 #include "util/Paths.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
 bool scriptStarted = false;
+std::shared_ptr<CScriptSettings> scriptSettings;
 
 namespace {
 
@@ -20,8 +24,19 @@ std::string settingsMenuPath;
 void Kestrova::ScriptInit() {
     settingsGeneralPath = Paths::InDataFolder("settings_general.ini");
     settingsMenuPath = Paths::InDataFolder("settings_menu.ini");
+
+    scriptSettings = std::make_shared<CScriptSettings>(settingsGeneralPath);
+    scriptSettings->Load();
+    logger.Write(INFO, "[Settings] Loaded");
+
     // No controller exists yet, so the reload's re-selection finds none.
     LoadConfigs();
+
+    // The player's controller (5) comes here.
+
+    InitVehicleOffsets();
+
+    // Submenu table (7) and menu host (8) come here.
 }
 
 void ScriptFrame() {}

@@ -3,9 +3,12 @@
 // per-frame loop. The process-wide objects live here for the life of the module.
 
 #include "gearbox/GearScript.h"
+#include "settings/ScriptSettings.h"
 
 #include <memory>
 
+// The general settings, created and loaded by Kestrova::ScriptInit.
+extern std::shared_ptr<CScriptSettings> scriptSettings;
 // The controller of the player's vehicle; created by Kestrova::ScriptInit.
 extern std::shared_ptr<CGearScript> playerScript;
 

@@ -1,5 +1,17 @@
 #pragma once
+// The running game build: its readable name, the executable's file version, and the number of gear
+// ratio slots the vehicle structure has in that build.
 #include <cstdint>
+#include <string>
 
-// Gear ratio slots of the vehicle structure, reverse included: 8, or 11 from game version 46 on.
+// Gear ratio slots of the vehicle structure (reverse included): 8 until LogGameVersion has run,
+// 11 from then on for build 46 and later. The highest top gear is gearSlotCount - 1.
 extern std::uint8_t gearSlotCount;
+
+// "Legacy - NAME" for 0..102, else "Legacy - Unknown {version} (Names: 103)". Any number is safe.
+[[nodiscard]] std::string GetLegacyVersionName(int version);
+// "Enhanced - NAME" for version - 1000 in 0..12, else "Enhanced - Unknown {index} (Names: 13)".
+[[nodiscard]] std::string GetEnhancedVersionName(int version);
+// Logs the build name and number, the executable and its file version, the outdated and
+// unrecognised warnings, and sets gearSlotCount. Runs once, at process attach.
+void LogGameVersion();

@@ -2,41 +2,62 @@
 
 #include "util/Logger.h"
 
+#include <atomic>
 #include <fstream>
-#include <ostream>
-#include <sstream>
+#include <random>
+#include <system_error>
 
-namespace testsupport {
+namespace test {
 
-LogCapture::LogCapture(const std::filesystem::path& file) : previous_(logger.File()) {
-    logger.SetFile(file);
+namespace {
+
+std::filesystem::path UniquePath(const char* prefix) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    return std::filesystem::temp_directory_path() /
+           (std::string(prefix) + std::to_string(random()) + "-" + std::to_string(counter++));
+}
+
+}  // namespace
+
+LogCapture::LogCapture() : previous_(logger.File()), file_(UniquePath("kestrova-log-")) {
+    logger.SetFile(file_);
     logger.Clear();
 }
 
-LogCapture::~LogCapture() { logger.SetFile(previous_); }
+LogCapture::~LogCapture() {
+    logger.SetFile(previous_);
+    std::error_code ignored;
+    std::filesystem::remove(file_, ignored);
+}
 
-std::vector<LogLine> LogCapture::Take() {
-    std::vector<LogLine> lines;
-    std::ifstream in(logger.File(), std::ios::binary);
+std::vector<std::string> LogCapture::Lines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(file_);
     std::string line;
     while (std::getline(in, line)) {
-        // "[time] [LABEL  ] message"
-        const auto labelStart = line.find("] [");
-        const auto labelEnd = line.find("] ", labelStart + 3);
-        if (labelStart == std::string::npos || labelEnd == std::string::npos) {
-            lines.push_back({"?", line});
-            continue;
-        }
-        std::string label = line.substr(labelStart + 3, labelEnd - labelStart - 3);
-        label.erase(0, label.find_first_not_of(' '));
-        label.erase(label.find_last_not_of(' ') + 1);
-        lines.push_back({label, line.substr(labelEnd + 2)});
+        const auto stamp = line.find("] ");
+        lines.push_back(stamp == std::string::npos ? line : line.substr(stamp + 2));
     }
-    in.close();
-    logger.Clear();
     return lines;
 }
 
-void PrintTo(const LogLine& line, std::ostream* out) { *out << line.level << ": " << line.message; }
+std::vector<std::string> LogCapture::Matching(const std::string& part) const {
+    std::vector<std::string> result;
+    for (auto& line : Lines()) {
+        if (line.find(part) != std::string::npos)
+            result.push_back(line);
+    }
+    return result;
+}
 
-}  // namespace testsupport
+void LogCapture::Reset() { logger.Clear(); }
+
+TempDir::TempDir() : path_(UniquePath("kestrova-test-")) { std::filesystem::create_directories(path_); }
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace test

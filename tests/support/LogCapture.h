@@ -1,34 +1,41 @@
 #pragma once
-// Sends the plug-in's log to a file of its own for one test and reads it back as level labels and
-// messages, without the time stamps.
+// Points the process-wide logger at a fresh file for one test and reads back what was written
+// (the part of each line after the time stamp: "[LEVEL  ] message").
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace testsupport {
-
-struct LogLine {
-    std::string level;  // "INFO", "WARNING", "ERROR", ...
-    std::string message;
-    bool operator==(const LogLine&) const = default;
-};
+namespace test {
 
 class LogCapture {
 public:
-    explicit LogCapture(const std::filesystem::path& file);
+    LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    // The lines written since construction or the last Take, which empties the log.
-    [[nodiscard]] std::vector<LogLine> Take();
+    // Lines so far, without the time stamp, e.g. "[WARNING] [Settings] Invalid option Unit(2), revert to 0".
+    [[nodiscard]] std::vector<std::string> Lines() const;
+    // Lines so far that contain `part`.
+    [[nodiscard]] std::vector<std::string> Matching(const std::string& part) const;
+    void Reset();
 
 private:
     std::filesystem::path previous_;
+    std::filesystem::path file_;
 };
 
-// Printed by gtest in failure messages.
-void PrintTo(const LogLine& line, std::ostream* out);
+// A fresh empty folder under the system's temporary folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
-}  // namespace testsupport
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace test

@@ -1,7 +1,7 @@
 // Per-vehicle and base configuration files: exact output, round trips, what a damaged or
 // incomplete file reports, the model-hash repair, and saves that fail part-way.
 #include "config/ConfigFile.h"
-#include "support/LogCapture.h"
+#include "support/LogLineCapture.h"
 #include "support/SimRun.h"
 #include "util/GameVersion.h"
 #include "util/Joaat.h"

@@ -4,7 +4,7 @@
 #include "config/ConfigLibrary.h"
 #include "model/ModelNames.h"
 #include "SimHost.h"
-#include "support/LogCapture.h"
+#include "support/LogLineCapture.h"
 #include "support/SimRun.h"
 #include "util/Joaat.h"
 #include "util/Paths.h"

@@ -1,0 +1,173 @@
+// Scans a 128 MiB code-like image for each of the game's patterns, planted in its last 64 KiB and
+// absent, beside a plain read of the same buffer, and the one-pass discovery of a version's
+// patterns. Bytes per second are what to compare.
+#include "memory/PatternScanner.h"
+
+#include <benchmark/benchmark.h>
+#include <emmintrin.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kImageSize = 128u << 20;
+constexpr std::size_t kTailSize = 64u << 10;
+
+// A buffer whose byte frequencies look like x86-64 code: the bytes compilers emit most dominate.
+std::vector<std::uint8_t>& Image() {
+    static std::vector<std::uint8_t> image = [] {
+        static const std::uint8_t common[] = {0x00, 0x00, 0x00, 0x48, 0x48, 0x8B, 0x8B, 0x89, 0xFF, 0xFF, 0x0F,
+                                              0xE8, 0xCC, 0x4C, 0x24, 0x44, 0x41, 0x85, 0xC0, 0x83, 0x8D, 0x74,
+                                              0x01, 0x08, 0x10, 0x20, 0x40, 0x75, 0xEB, 0xC3, 0x45, 0x49};
+        std::vector<std::uint8_t> bytes(kImageSize);
+        std::mt19937_64 random(42);
+        for (std::size_t i = 0; i < kImageSize; i += 8) {
+            std::uint64_t r = random();
+            for (std::size_t j = 0; j < 8; ++j, r >>= 8) {
+                const auto v = static_cast<std::uint8_t>(r);
+                bytes[i + j] = v < 176 ? common[v % sizeof common] : static_cast<std::uint8_t>(v * 37 + j);
+            }
+        }
+        return bytes;
+    }();
+    return image;
+}
+
+struct BenchPattern {
+    const char* name;
+    const char* text;  // text form; byte-form patterns written out the same way
+};
+
+const BenchPattern kPatterns[] = {
+    {"entity_call", "41 8b 4c 1c ? e8"},
+    {"entity_func", "83 F9 FF 74 64 41 89 C8"},
+    {"entity_legacy", "85 ED 74 0F 8B CD E8 ?? ?? ?? ?? 48 8B F8 48 85 C0 74 2E"},
+    {"gear", "0F B7 8E ?? ?? 00 00 66 3B 8E ?? ?? 00 00 74 ?? "},
+    {"gear_legacy", "48 8D 8F ?? ?? ?? ?? 4C 8B C3 F3 0F 11 7C 24"},
+    {"drive_force", "F3 0F 10 8F ?? ?? ?? ?? F3 0F 5E ?? 41 0F 2F ??"},
+    {"rpm", "76 03 0F 28 F0 F3 44 0F 10 93"},
+    {"handling", "88 90 ? ? ? 00 0F B7 90 ? 00 00 00"},
+    {"throttle", "F3 0F 11 BE ?? ?? 00 00 48 8B 86 ?? ?? 00 00 F3 0F 59 B8 ?? 00 00 00 48 89 DA"},
+    {"throttle_legacy", "74 0A F3 0F 11 ?? ?? ?? ?? ?? EB 25"},
+    {"wheels", "8B 90 ?? ?? 00 00 4C 8B ?? ?? ?? 00 00 48 8B 40 20 48 8B 80 B0 00 00 00 4C 8B ?? F3 0F 11 44 24 30 "},
+    {"wheels_legacy", "3B B7 ?? ?? ?? ?? 7D 0D"},
+    {"wheel_angvel", "C7 83 ?? ?? 00 00 00 00 00 00 48 89 D9 48 8D 54 24 30 "},
+};
+
+// The fixed bytes of a text pattern, wildcards as 0x90.
+std::vector<std::uint8_t> Concrete(const char* text) {
+    std::vector<std::uint8_t> bytes;
+    for (const char* c = text; *c;) {
+        while (*c == ' ')
+            ++c;
+        if (!*c)
+            break;
+        if (*c == '?') {
+            bytes.push_back(0x90);
+            while (*c == '?')
+                ++c;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(std::strtoul(c, nullptr, 16)));
+            c += 2;
+        }
+    }
+    return bytes;
+}
+
+void PlainRead(benchmark::State& state) {
+    const auto& image = Image();
+    for (auto _ : state) {
+        __m128i sum = _mm_setzero_si128();
+        const auto* p = reinterpret_cast<const __m128i*>(image.data());
+        for (std::size_t i = 0; i < image.size() / 16; i += 4) {
+            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i));
+            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i + 1));
+            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i + 2));
+            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i + 3));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+}
+
+void Scan(benchmark::State& state, const BenchPattern& pattern, bool planted) {
+    auto& image = Image();
+    const auto compiled = Memory::CompiledPattern::FromText(pattern.text);
+    const std::vector<std::uint8_t> bytes = Concrete(pattern.text);
+    const std::size_t at = kImageSize - kTailSize + 1234;
+    std::vector<std::uint8_t> saved(image.begin() + static_cast<std::ptrdiff_t>(at),
+                                    image.begin() + static_cast<std::ptrdiff_t>(at + bytes.size()));
+    if (planted)
+        std::memcpy(image.data() + at, bytes.data(), bytes.size());
+    const std::uint8_t* found = nullptr;
+    for (auto _ : state) {
+        found = compiled.Find(image.data(), image.data() + image.size());
+        benchmark::DoNotOptimize(found);
+    }
+    std::memcpy(image.data() + at, saved.data(), saved.size());
+    const std::ptrdiff_t offset = found ? found - image.data() : -1;
+    state.counters["found_at_MiB"] = found ? static_cast<double>(offset) / (1 << 20) : -1.0;
+    if (planted && offset != static_cast<std::ptrdiff_t>(at))
+        state.SkipWithError("planted pattern not found where planted");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+}
+
+// One pattern over 16 KiB that stays in the first-level cache: the scanner's compute speed, which
+// bounds the one-pass discovery (every pattern takes its turn on each cached chunk).
+void ScanInCache(benchmark::State& state, const BenchPattern& pattern) {
+    const auto& image = Image();
+    const std::size_t size = 16 * 1024;
+    const auto compiled = Memory::CompiledPattern::FromText(pattern.text);
+    for (auto _ : state) {
+        const std::uint8_t* found = compiled.Find(image.data(), image.data() + size);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+// The whole discovery of one version: its entity pattern and every offset pattern, one pass.
+void DiscoverAll(benchmark::State& state, std::vector<const char*> texts) {
+    auto& image = Image();
+    std::vector<Memory::CompiledPattern> compiled;
+    for (const char* text : texts)
+        compiled.push_back(Memory::CompiledPattern::FromText(text));
+    std::vector<const Memory::CompiledPattern*> pointers;
+    for (const auto& c : compiled)
+        pointers.push_back(&c);
+    for (auto _ : state) {
+        auto found = Memory::FindAll(image.data(), image.size(), pointers);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("PlainRead", PlainRead)->Unit(benchmark::kMillisecond);
+    for (const auto& pattern : kPatterns) {
+        benchmark::RegisterBenchmark((std::string("FindPattern/") + pattern.name + "/planted").c_str(),
+                                     [&pattern](benchmark::State& s) { Scan(s, pattern, true); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("FindPattern/") + pattern.name + "/absent").c_str(),
+                                     [&pattern](benchmark::State& s) { Scan(s, pattern, false); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("InCache/gear_legacy", [](benchmark::State& s) { ScanInCache(s, kPatterns[4]); });
+    benchmark::RegisterBenchmark("InCache/wheels_legacy", [](benchmark::State& s) { ScanInCache(s, kPatterns[11]); });
+    benchmark::RegisterBenchmark("Discovery/enhanced", [](benchmark::State& s) {
+        DiscoverAll(s, {kPatterns[0].text, kPatterns[3].text, kPatterns[7].text, kPatterns[8].text, kPatterns[10].text,
+                        kPatterns[12].text});
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Discovery/legacy", [](benchmark::State& s) {
+        DiscoverAll(s, {kPatterns[2].text, kPatterns[4].text, kPatterns[5].text, kPatterns[6].text,
+                        "3C 03 0F 85 ?? ?? ?? ?? 48 8B 41 20 48 8B 88", kPatterns[9].text, kPatterns[11].text,
+                        "45 0F 57 ?? F3 0F 11 ?? ?? ?? 00 00 F3 0F 5C"});
+    })->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

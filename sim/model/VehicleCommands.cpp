@@ -1,0 +1,199 @@
+// Scenario commands and the JSON state of the world's vehicles: model, vehicle, poke,
+// print vehicle, and the "vehicles" section of the dump.
+#include "ExeImage.h"
+#include "Registry.h"
+#include "World.h"
+
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+// "key=value" words of a command after its positional words.
+std::map<std::string, std::string> Options(const CommandArgs& args, std::size_t positional,
+                                           std::initializer_list<const char*> known) {
+    std::map<std::string, std::string> options;
+    for (std::size_t i = positional; i < args.size(); ++i) {
+        const auto eq = args[i].find('=');
+        if (eq == std::string::npos)
+            throw ScenarioError("expected key=value: '" + args[i] + "'");
+        const std::string key = args[i].substr(0, eq);
+        bool isKnown = false;
+        for (const char* k : known)
+            isKnown = isKnown || key == k;
+        if (!isKnown)
+            throw ScenarioError("unknown option '" + key + "'");
+        options[key] = args[i].substr(eq + 1);
+    }
+    return options;
+}
+
+bool OnOff(const std::string& word) {
+    if (word == "on")
+        return true;
+    if (word == "off")
+        return false;
+    throw ScenarioError("expected on or off: '" + word + "'");
+}
+
+Vehicle& Find(const std::string& id) {
+    Vehicle* vehicle = World::Get().ById(id);
+    if (!vehicle)
+        throw ScenarioError("no vehicle '" + id + "'");
+    return *vehicle;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string List(const std::vector<float>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            text += ',';
+        text += Number(values[i]);
+    }
+    return text;
+}
+
+// Forward linear speed of each wheel (the game stores forward rotation as negative).
+std::vector<float> WheelSpeeds(const Vehicle& v) {
+    std::vector<float> speeds;
+    for (std::size_t i = 0; i < v.wheels.size(); ++i)
+        speeds.push_back(0.0f - v.WheelAngularVelocity(i) * v.WheelRadius(i));
+    return speeds;
+}
+
+const Registration modelCommand("model", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.empty())
+        throw ScenarioError("model NAME [label=LABEL] [name=TEXT]");
+    const auto options = Options(args, 1, {"label", "name"});
+    std::optional<std::string> label;
+    std::optional<std::optional<std::string>> name;
+    if (options.contains("label"))
+        label = options.at("label");
+    if (options.contains("name"))
+        name = options.at("name") == "NULL" ? std::optional<std::string>() : options.at("name");
+    World::Get().DeclareModel(args[0], label, name);
+});
+
+const Registration vehicleCommand("vehicle", [](Host& host, const CommandArgs& args, std::ostream&) {
+    if (args.size() < 2)
+        throw ScenarioError("vehicle ID MODEL [plate=] [gears=] [ratios=] [maxvel=] [engine=] [wheels=] [radius=] [gamecvt=]");
+    const auto options =
+        Options(args, 2, {"plate", "gears", "ratios", "maxvel", "engine", "wheels", "radius", "gamecvt"});
+    VehicleSpec spec;
+    if (options.contains("plate"))
+        spec.plate = options.at("plate");
+    if (options.contains("gears"))
+        spec.gears = ParseInt(options.at("gears"));
+    if (options.contains("ratios")) {
+        std::stringstream list(options.at("ratios"));
+        std::string item;
+        while (std::getline(list, item, ','))
+            spec.ratios.push_back(static_cast<float>(ParseNumber(item)));
+        if (!options.contains("gears"))
+            spec.gears = static_cast<int>(spec.ratios.size()) - 1;
+    }
+    if (options.contains("maxvel"))
+        spec.maxVel = static_cast<float>(ParseNumber(options.at("maxvel")));
+    if (options.contains("engine"))
+        spec.engineOn = OnOff(options.at("engine"));
+    if (options.contains("wheels"))
+        spec.wheels = ParseInt(options.at("wheels"));
+    if (options.contains("radius"))
+        spec.radius = static_cast<float>(ParseNumber(options.at("radius")));
+    if (options.contains("gamecvt"))
+        spec.gameCvt = OnOff(options.at("gamecvt"));
+    image::Prepare(host);
+    try {
+        World::Get().Spawn(host, args[0], args[1], spec);
+    } catch (const std::invalid_argument& e) {
+        throw ScenarioError(e.what());
+    }
+});
+
+const Registration pokeCommand("poke", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.size() != 3)
+        throw ScenarioError("poke ID FIELD VALUE");
+    Vehicle& v = Find(args[0]);
+    const std::string& field = args[1];
+    const VehicleLayout& l = v.layout;
+    if (field == "topgear") {
+        const int gear = ParseInt(args[2]);
+        if (gear < 0 || gear > 255)
+            throw ScenarioError("topgear must be 0 to 255");
+        v.Set<std::uint8_t>(l.topGear, static_cast<std::uint8_t>(gear));
+    } else if (field.rfind("ratio.", 0) == 0) {
+        const int slot = ParseInt(field.substr(6));
+        if (slot < 0 || slot >= l.ratioSlots)
+            throw ScenarioError("ratio slot must be 0 to " + std::to_string(l.ratioSlots - 1));
+        v.Set<float>(l.ratios + slot * 4, static_cast<float>(ParseNumber(args[2])));
+    } else if (field == "maxvel") {
+        v.Set<float>(l.maxVel, static_cast<float>(ParseNumber(args[2])));
+    } else if (field == "initmaxvel") {
+        v.Set<float>(l.initialMaxVel, static_cast<float>(ParseNumber(args[2])));
+    } else if (field == "rpm") {
+        v.Set<float>(l.rpm, static_cast<float>(ParseNumber(args[2])));
+    } else if (field == "throttle") {
+        v.Set<float>(l.throttle, static_cast<float>(ParseNumber(args[2])));
+    } else if (field == "gear") {
+        const int gear = ParseInt(args[2]);
+        if (gear < 0 || gear > 0xFFFF)
+            throw ScenarioError("gear must be 0 to 65535");
+        v.Set<std::uint16_t>(l.currentGear, static_cast<std::uint16_t>(gear));
+        v.Set<std::uint16_t>(l.nextGear, static_cast<std::uint16_t>(gear));
+    } else {
+        throw ScenarioError("unknown field '" + field + "' (topgear, ratio.N, maxvel, initmaxvel, rpm, throttle, gear)");
+    }
+});
+
+const Registration printVehicleCommand("print vehicle", [](Host&, const CommandArgs& args, std::ostream& out) {
+    if (args.size() != 1)
+        throw ScenarioError("print vehicle ID");
+    const Vehicle& v = Find(args[0]);
+    const VehicleLayout& l = v.layout;
+    out << "vehicle " << v.id << " model=" << v.model << " plate=\"" << v.plate << "\""
+        << " exists=" << (v.exists ? "true" : "false") << "\n"
+        << "  topGear=" << static_cast<int>(v.Get<std::uint8_t>(l.topGear))
+        << " currentGear=" << v.Get<std::uint16_t>(l.currentGear) << " nextGear=" << v.Get<std::uint16_t>(l.nextGear)
+        << "\n"
+        << "  ratios=" << List(v.Ratios()) << "\n"
+        << "  driveMaxVel=" << Number(v.Get<float>(l.maxVel))
+        << " initialDriveMaxVel=" << Number(v.Get<float>(l.initialMaxVel)) << " rpm=" << Number(v.Get<float>(l.rpm))
+        << " throttle=" << Number(v.Get<float>(l.throttle)) << "\n"
+        << "  wheels=" << v.wheels.size() << " wheelSpeeds=" << List(WheelSpeeds(v)) << "\n";
+});
+
+const Registration vehiclesSection([](Host&, nlohmann::json& state) {
+    nlohmann::json vehicles = nlohmann::json::object();
+    for (const auto& vehicle : World::Get().Vehicles()) {
+        const Vehicle& v = *vehicle;
+        const VehicleLayout& l = v.layout;
+        vehicles[v.id] = {
+            {"model", v.model},
+            {"modelHash", v.modelHash},
+            {"plate", v.plate},
+            {"exists", v.exists},
+            {"topGear", v.Get<std::uint8_t>(l.topGear)},
+            {"ratios", v.Ratios()},
+            {"driveMaxVel", v.Get<float>(l.maxVel)},
+            {"initialDriveMaxVel", v.Get<float>(l.initialMaxVel)},
+            {"rpm", v.Get<float>(l.rpm)},
+            {"throttle", v.Get<float>(l.throttle)},
+            {"currentGear", v.Get<std::uint16_t>(l.currentGear)},
+            {"wheelSpeeds", WheelSpeeds(v)},
+        };
+    }
+    state["vehicles"] = std::move(vehicles);
+});
+
+}  // namespace
+
+}  // namespace sim

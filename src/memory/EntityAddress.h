@@ -1,0 +1,27 @@
+#pragma once
+// From an entity's script handle to the address of its structure in game memory.
+#include <cstdint>
+
+namespace Memory {
+class CompiledPattern;
+}
+
+// Signature of the game's entity-address function and of the host library's fallback.
+using EntityAddressFn = std::uint8_t* (*)(int handle);
+
+// The game's own function for the running version (from its pattern); ERROR line when absent.
+void SetupGetAddressOfEntity();
+// Looks the host library's getScriptHandleBaseAddress up by its exported name (the fallback).
+void SetupGetAddressOfEntityFallback();
+// Address of the entity's structure, or null. Uses the game's function, else the fallback (with a
+// one-time WARNING), else returns null (with a one-time FATAL line).
+[[nodiscard]] std::uint8_t* GetAddressOfEntity(int handle);
+
+namespace EntityAddress {
+// The pattern locating the game's function on `version`.
+[[nodiscard]] const Memory::CompiledPattern& PatternFor(int version);
+// Takes the function from a match of PatternFor(version) (null: not found, logged).
+void SetupFromMatch(int version, const std::uint8_t* match, const std::uint8_t* imageEnd);
+// Forgets both functions and the warning, as before start-up (tests).
+void Reset();
+}  // namespace EntityAddress

@@ -1,0 +1,299 @@
+#include "memory/PatternScanner.h"
+
+#include "platform/Platform.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+namespace Memory {
+
+namespace {
+
+// Approximate share of each byte value in x86-64 machine code, per ten thousand bytes (measured
+// once over a large optimised executable; only the order matters). Unlisted bytes are rare.
+constexpr std::array<int, 256> MakeCodeByteRanks() {
+    std::array<int, 256> rank{};
+    for (auto& r : rank)
+        r = 12;
+    struct Entry {
+        std::uint8_t byte;
+        int perTenThousand;
+    };
+    constexpr Entry common[] = {
+        {0x00, 1400}, {0xFF, 420}, {0x48, 650}, {0x8B, 480}, {0x89, 260}, {0x0F, 230}, {0xE8, 200},
+        {0xCC, 300},  {0x4C, 140}, {0x24, 180}, {0x44, 130}, {0x41, 120}, {0x01, 110}, {0x85, 100},
+        {0xC0, 95},   {0x83, 110}, {0x8D, 120}, {0x10, 90},  {0x20, 80},  {0x08, 85},  {0x40, 85},
+        {0x74, 75},   {0x75, 60},  {0xEB, 55},  {0x45, 70},  {0x49, 65},  {0x4D, 45},  {0xC3, 45},
+        {0x28, 55},   {0x30, 50},  {0x38, 45},  {0x18, 50},  {0x33, 45},  {0xF3, 50},  {0x11, 45},
+        {0x02, 50},   {0x04, 50},  {0xC1, 40},  {0xC7, 45},  {0xE9, 40},  {0x80, 40},  {0x3B, 35},
+        {0x05, 35},   {0x03, 40},  {0x50, 35},  {0x58, 35},  {0x60, 30},  {0x68, 30},  {0x70, 30},
+        {0x78, 30},   {0x84, 35},  {0x90, 35},  {0x8E, 12},  {0x0D, 30},  {0x0C, 30},  {0x06, 30},
+        {0x07, 25},   {0x09, 25},  {0x0A, 25},  {0x0E, 20},  {0x14, 25},  {0x15, 25},  {0x1C, 20},
+        {0x2B, 20},   {0x31, 25},  {0x39, 25},  {0x5C, 25},  {0x5D, 20},  {0x5E, 20},  {0x5F, 25},
+        {0x63, 20},   {0x7C, 25},  {0x7E, 20},  {0x81, 25},  {0x87, 15},  {0x8A, 20},  {0x94, 15},
+        {0x95, 15},   {0xB6, 25},  {0xB7, 20},  {0xBE, 15},  {0xC2, 20},  {0xC6, 25},  {0xC8, 20},
+        {0xD0, 25},   {0xD8, 20},  {0xE0, 20},  {0xF0, 20},  {0xF8, 25},  {0xFE, 25},  {0x57, 20},
+        {0x66, 25},   {0x59, 15},  {0x2F, 15},
+    };
+    for (const auto& e : common)
+        rank[e.byte] = e.perTenThousand;
+    // Never anchor on these while any other fixed byte is there.
+    for (const std::uint8_t banned : {0x00, 0xFF, 0x48, 0x8B, 0x89, 0x0F, 0xE8, 0xCC})
+        rank[banned] += 100000;
+    return rank;
+}
+
+constexpr std::array<int, 256> kCodeByteRanks = MakeCodeByteRanks();
+
+// Images are walked in chunks small enough to stay in the first-level cache while each pattern
+// still looking for its first match takes its turn on the chunk.
+constexpr std::size_t kChunkSize = 16 * 1024;
+
+unsigned ByteFromToken(const std::string& token) {
+    return static_cast<unsigned>(std::strtoul(token.c_str(), nullptr, 16)) & 0xFFu;
+}
+
+}  // namespace
+
+int CodeByteRank(std::uint8_t byte) { return kCodeByteRanks[byte]; }
+
+CompiledPattern CompiledPattern::FromText(std::string_view text) {
+    CompiledPattern pattern;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t space = text.find(' ', pos);
+        const std::size_t stop = space == std::string_view::npos ? text.size() : space;
+        const std::string token(text.substr(pos, stop - pos));
+        pos = stop + 1;
+        if (token.empty())
+            continue;
+        if (token == "?" || token == "??") {
+            pattern.bytes_.push_back(0);
+            pattern.mask_.push_back(0x00);
+        } else {
+            pattern.bytes_.push_back(static_cast<std::uint8_t>(ByteFromToken(token)));
+            pattern.mask_.push_back(0xFF);
+        }
+    }
+    pattern.Prepare();
+    return pattern;
+}
+
+CompiledPattern CompiledPattern::FromBytes(const char* bytes, const char* mask) {
+    CompiledPattern pattern;
+    if (bytes && mask) {
+        for (std::size_t i = 0; mask[i] != '\0'; ++i) {
+            const bool fixed = mask[i] == 'x';
+            pattern.bytes_.push_back(fixed ? static_cast<std::uint8_t>(bytes[i]) : 0);
+            pattern.mask_.push_back(fixed ? 0xFF : 0x00);
+        }
+    }
+    pattern.Prepare();
+    return pattern;
+}
+
+void CompiledPattern::Prepare() {
+    fixed_.clear();
+    for (std::size_t i = 0; i < mask_.size(); ++i) {
+        if (mask_[i])
+            fixed_.push_back(i);
+    }
+    if (fixed_.empty())
+        return;
+    std::vector<std::size_t> byRarity = fixed_;
+    std::stable_sort(byRarity.begin(), byRarity.end(), [this](std::size_t a, std::size_t b) {
+        return kCodeByteRanks[bytes_[a]] < kCodeByteRanks[bytes_[b]];
+    });
+    anchor1_ = byRarity[0];
+    anchor2_ = byRarity.size() > 1 ? byRarity[1] : byRarity[0];
+    // The second anchor filters best when it holds a different byte value from the first.
+    for (std::size_t i = 1; i < byRarity.size(); ++i) {
+        if (bytes_[byRarity[i]] != bytes_[anchor1_]) {
+            anchor2_ = byRarity[i];
+            break;
+        }
+    }
+}
+
+bool CompiledPattern::Matches(const std::uint8_t* at) const {
+    const std::size_t length = bytes_.size();
+    std::size_t i = 0;
+    // One masked compare per 16 bytes; a last partial block is compared byte by byte, so nothing
+    // past the pattern's end (perhaps the end of the image) is read.
+    for (; i + 16 <= length; i += 16) {
+        const __m128i memory = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+        const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.data() + i));
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask_.data() + i));
+        const __m128i diff = _mm_and_si128(_mm_xor_si128(memory, wanted), mask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+    for (; i < length; ++i) {
+        if ((at[i] ^ bytes_[i]) & mask_[i])
+            return false;
+    }
+    return true;
+}
+
+const std::uint8_t* CompiledPattern::FindScalar(const std::uint8_t* first, const std::uint8_t* last) const {
+    const std::uint8_t b1 = bytes_[anchor1_];
+    for (const std::uint8_t* at = first; at <= last; ++at) {
+        if (at[anchor1_] == b1 && Matches(at))
+            return at;
+    }
+    return nullptr;
+}
+
+const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::uint8_t* lastStart,
+                                          const std::uint8_t* end) const {
+    const std::size_t length = bytes_.size();
+    if (!first || first >= lastStart || end < first || static_cast<std::size_t>(end - first) < length)
+        return nullptr;
+    // Highest start whose pattern still ends inside the range.
+    const std::uint8_t* last = std::min(lastStart - 1, end - length);
+    if (last < first)
+        return nullptr;
+    if (fixed_.empty())
+        return first;
+
+    const std::size_t a1 = anchor1_;
+    const std::size_t a2 = anchor2_;
+    const std::size_t farthest = std::max(a1, a2);
+    const __m128i want1 = _mm_set1_epi8(static_cast<char>(bytes_[a1]));
+    const __m128i want2 = _mm_set1_epi8(static_cast<char>(bytes_[a2]));
+
+    const std::uint8_t* at = first;
+    // The highest block start whose anchor loads (`blockBytes` from it) end inside the range;
+    // null when there is none.
+    auto blockLimit = [&](std::size_t blockBytes) -> const std::uint8_t* {
+        if (static_cast<std::size_t>(end - first) < farthest + blockBytes)
+            return nullptr;
+        return std::min(last, end - farthest - blockBytes);
+    };
+    // Starts of a block beyond `last` are dropped before the full compare.
+    auto checkBits = [&](const std::uint8_t* base, unsigned bits) -> const std::uint8_t* {
+        while (bits) {
+            const std::uint8_t* candidate = base + __builtin_ctz(bits);
+            if (candidate > last)
+                return nullptr;
+            if (Matches(candidate))
+                return candidate;
+            bits &= bits - 1;
+        }
+        return nullptr;
+    };
+    auto filter = [&](const std::uint8_t* p) {
+        const __m128i m1 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a1)), want1);
+        const __m128i m2 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a2)), want2);
+        return _mm_and_si128(m1, m2);
+    };
+
+    if (const std::uint8_t* limit = blockLimit(64); limit && at <= limit) {
+        // One unaligned block first, so the first anchor's loads are aligned from there on (an
+        // aligned load folds into the compare: fewer instructions per byte while in cache).
+        // Starts the two overlap are tested twice, in order, which finds the same lowest match.
+        const auto misalignment = reinterpret_cast<std::uintptr_t>(at + a1) & 15u;
+        if (misalignment != 0) {
+            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(filter(at)));
+            if (const std::uint8_t* hit = checkBits(at, bits))
+                return hit;
+            if (at + 15 >= last)
+                return nullptr;
+            at += 16 - misalignment;
+        }
+        // Per start, the two anchor bytes XOR their wanted values, ORed: zero where both match.
+        // The unsigned minimum of four blocks is zero only if some start of the 64 may match,
+        // which keeps the step to few instructions (the discovery runs it from cache, where the
+        // instruction count, not memory, sets the speed).
+        auto differences = [&](const std::uint8_t* p) {
+            const __m128i d1 = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(p + a1)), want1);
+            const __m128i d2 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a2)), want2);
+            return _mm_or_si128(d1, d2);
+        };
+        const __m128i zero = _mm_setzero_si128();
+        for (; at <= limit; at += 64) {
+            const __m128i d0 = differences(at);
+            const __m128i d1 = differences(at + 16);
+            const __m128i d2 = differences(at + 32);
+            const __m128i d3 = differences(at + 48);
+            const __m128i least = _mm_min_epu8(_mm_min_epu8(d0, d1), _mm_min_epu8(d2, d3));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0) {
+                const __m128i blocks[4] = {d0, d1, d2, d3};
+                for (int b = 0; b < 4; ++b) {
+                    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocks[b], zero)));
+                    if (const std::uint8_t* hit = checkBits(at + 16 * b, bits))
+                        return hit;
+                }
+                if (at + 63 >= last)
+                    return nullptr;
+            }
+        }
+    }
+    if (const std::uint8_t* limit = blockLimit(16)) {
+        for (; at <= limit; at += 16) {
+            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(filter(at)));
+            if (const std::uint8_t* hit = checkBits(at, bits))
+                return hit;
+            if (at + 15 >= last)
+                return nullptr;
+        }
+    }
+    return at <= last ? FindScalar(at, last) : nullptr;
+}
+
+std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t size,
+                                         std::span<const CompiledPattern* const> patterns) {
+    std::vector<const std::uint8_t*> found(patterns.size(), nullptr);
+    if (!start || size == 0)
+        return found;
+    const std::uint8_t* end = start + size;
+    std::size_t pending = 0;
+    std::vector<bool> open(patterns.size(), false);
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        if (patterns[i] && patterns[i]->Length() <= size) {
+            open[i] = true;
+            ++pending;
+        }
+    }
+    // A pattern starting in a chunk may run on into the next ones: its compare reads up to `end`.
+    for (const std::uint8_t* chunk = start; chunk < end && pending > 0;) {
+        const std::uint8_t* chunkEnd = static_cast<std::size_t>(end - chunk) > kChunkSize ? chunk + kChunkSize : end;
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            if (!open[i])
+                continue;
+            if (const std::uint8_t* hit = patterns[i]->Find(chunk, chunkEnd, end)) {
+                found[i] = hit;
+                open[i] = false;
+                --pending;
+            }
+        }
+        chunk = chunkEnd;
+    }
+    return found;
+}
+
+namespace {
+
+std::uintptr_t FindInMainModule(const CompiledPattern& pattern) {
+    const Platform::ModuleRange range = Platform::MainModuleRange();
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(range.base);
+    if (!begin || range.size == 0)
+        return 0;
+    return reinterpret_cast<std::uintptr_t>(pattern.Find(begin, begin + range.size));
+}
+
+}  // namespace
+
+std::uintptr_t FindPattern(const char* text) {
+    return text ? FindInMainModule(CompiledPattern::FromText(text)) : 0;
+}
+
+std::uintptr_t FindPattern(const char* bytes, const char* mask) {
+    return FindInMainModule(CompiledPattern::FromBytes(bytes, mask));
+}
+
+}  // namespace Memory

@@ -1,0 +1,22 @@
+#pragma once
+// The INI library as the plug-in uses it: narrow text stored as UTF-8 without any character set
+// conversion (no <windows.h>, no extra conversion sources), case-insensitive section and key names.
+// The library's template code is compiled from its header (Debian's header keeps it behind
+// SI_IMPLEMENTATION), so nothing is linked from a shared library.
+#ifndef SI_NO_CONVERSION
+#define SI_NO_CONVERSION
+#endif
+#ifndef SI_IMPLEMENTATION
+#define SI_IMPLEMENTATION
+#endif
+#include <SimpleIni.h>
+
+#include <string>
+
+namespace IniFile {
+
+// Saves `ini` with the UTF-8 signature like CSimpleIniA::SaveFile ("wb", SI_FILE when the file
+// cannot be opened), but always with CR LF line ends, so the file reads the same on every setting.
+[[nodiscard]] SI_Error SaveWithSignature(const CSimpleIniA& ini, const std::string& path);
+
+}  // namespace IniFile

@@ -1,0 +1,50 @@
+#include "settings/ScriptSettings.h"
+
+#include "settings/IniFile.h"
+#include "util/Logger.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char* kFailureFormat = "[Settings] {} Failed to {}, SI_Error [{}]";
+
+void LogFailure(const char* operation, const char* step, SI_Error code) {
+    logger.Write(ERROR, kFailureFormat, operation, step, static_cast<int>(code));
+}
+
+}  // namespace
+
+CScriptSettings::CScriptSettings(std::string settingsFile) : settingsFile_(std::move(settingsFile)) {}
+
+void CScriptSettings::Load() {
+    CSimpleIniA ini;
+    ini.SetUnicode();
+    const SI_Error result = ini.LoadFile(settingsFile_.c_str());
+    if (result < 0)
+        LogFailure("CScriptSettings::Load", "load", result);
+
+    EnableNPC = ini.GetBoolValue("OPTIONS", "EnableNPC", EnableNPC);
+    // `long` is 32 bits on Windows and 64 on Linux: judge the value as read, before narrowing.
+    const long unit = ini.GetLongValue("OPTIONS", "Unit", Unit);
+    if (static_cast<unsigned long>(unit) > 1) {
+        logger.Write(WARNING, "[Settings] Invalid option Unit({}), revert to 0", unit);
+        Unit = 0;
+    } else {
+        Unit = static_cast<std::int32_t>(unit);
+    }
+}
+
+void CScriptSettings::Save() {
+    CSimpleIniA ini;
+    ini.SetUnicode();
+    const SI_Error loaded = ini.LoadFile(settingsFile_.c_str());
+    if (loaded < 0)
+        LogFailure("CScriptSettings::Save", "load", loaded);
+
+    ini.SetBoolValue("Options", "EnableNPC", EnableNPC);
+    ini.SetLongValue("Options", "Unit", Unit);
+    const SI_Error saved = IniFile::SaveWithSignature(ini, settingsFile_);
+    if (saved < 0)
+        LogFailure("CScriptSettings::Save", "save", saved);
+}

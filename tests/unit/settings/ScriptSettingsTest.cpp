@@ -1,0 +1,143 @@
+#include "settings/ScriptSettings.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class ScriptSettingsTest : public ::testing::Test {
+protected:
+    [[nodiscard]] std::string File() const { return (dir.Path() / "settings_general.ini").string(); }
+
+    void WriteFile(const std::string& text) const {
+        std::ofstream out(File(), std::ios::binary);
+        out << text;
+    }
+
+    [[nodiscard]] std::string ReadFile() const {
+        std::ifstream in(File(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    test::TempDir dir;
+    test::LogCapture log;
+};
+
+TEST_F(ScriptSettingsTest, FirstStartWithoutFileLogsBothLoadFailuresAndCreatesTheFile) {
+    CScriptSettings settings(File());
+    settings.Load();
+    EXPECT_FALSE(settings.EnableNPC);
+    EXPECT_EQ(settings.Unit, 0);
+    settings.Save();
+
+    const std::vector<std::string> expected = {
+        "[ ERROR ] [Settings] CScriptSettings::Load Failed to load, SI_Error [-3]",
+        "[ ERROR ] [Settings] CScriptSettings::Save Failed to load, SI_Error [-3]",
+    };
+    EXPECT_EQ(log.Lines(), expected);
+    EXPECT_EQ(ReadFile(), "\xEF\xBB\xBF[Options]\r\nEnableNPC = false\r\nUnit = 0\r\n");
+}
+
+TEST_F(ScriptSettingsTest, UnitValues) {
+    struct Case {
+        const char* text;
+        std::int32_t before;
+        std::int32_t after;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"1", 0, 1, false},
+        {"0x1", 0, 1, false},    // hexadecimal after 0x
+        {"0X1", 0, 1, false},
+        {"1x", 1, 1, false},     // not entirely a number: keeps the current value
+        {"", 1, 1, false},       // empty: keeps the current value
+        {"2", 1, 0, true},
+        {"-1", 1, 0, true},      // negative counts as invalid (compared unsigned)
+        {"4294967297", 1, 0, true},  // out of 32-bit range is still judged on the value read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        log.Reset();
+        WriteFile(std::string("[OPTIONS]\nUnit = ") + c.text + "\n");
+        CScriptSettings settings(File());
+        settings.Unit = c.before;
+        settings.Load();
+        EXPECT_EQ(settings.Unit, c.after);
+        const auto warnings = log.Matching("Invalid option");
+        if (c.warns) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0], std::string("[WARNING] [Settings] Invalid option Unit(") + c.text + "), revert to 0");
+        } else {
+            EXPECT_TRUE(warnings.empty());
+        }
+    }
+}
+
+TEST_F(ScriptSettingsTest, EnableNpcValues) {
+    struct Case {
+        const char* text;
+        bool before;
+        bool after;
+    };
+    const Case cases[] = {
+        {"yes", false, true}, {"On", false, true},  {"1", false, true}, {"true", false, true},
+        {"off", true, false}, {"No", true, false},  {"0", true, false}, {"maybe", true, true},
+        {"maybe", false, false}, {"", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(std::string("[Options]\nEnableNPC = ") + c.text + "\n");
+        CScriptSettings settings(File());
+        settings.EnableNPC = c.before;
+        settings.Load();
+        EXPECT_EQ(settings.EnableNPC, c.after);
+    }
+}
+
+TEST_F(ScriptSettingsTest, LowerCaseNamesAreReadAndKeptBySave) {
+    WriteFile("; general options\n[options]\nunit = 1\nenablenpc = yes\nOther = kept\n\n[Extra]\nKey = 5\n");
+    CScriptSettings settings(File());
+    settings.Load();
+    EXPECT_EQ(settings.Unit, 1);
+    EXPECT_TRUE(settings.EnableNPC);
+
+    settings.Unit = 0;
+    settings.EnableNPC = false;
+    settings.Save();
+    EXPECT_TRUE(log.Lines().empty());
+    const std::string text = ReadFile();
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_NE(text.find("; general options"), std::string::npos);
+    EXPECT_NE(text.find("[options]"), std::string::npos);
+    EXPECT_EQ(text.find("[Options]"), std::string::npos);
+    EXPECT_NE(text.find("unit = 0"), std::string::npos);
+    EXPECT_NE(text.find("enablenpc = false"), std::string::npos);
+    EXPECT_NE(text.find("Other = kept"), std::string::npos);
+    EXPECT_NE(text.find("[Extra]"), std::string::npos);
+    EXPECT_NE(text.find("Key = 5"), std::string::npos);
+
+    CScriptSettings reread(File());
+    reread.Unit = 1;
+    reread.EnableNPC = true;
+    reread.Load();
+    EXPECT_EQ(reread.Unit, 0);
+    EXPECT_FALSE(reread.EnableNPC);
+}
+
+TEST_F(ScriptSettingsTest, UnwritableFileLogsTheSaveFailure) {
+    CScriptSettings settings((dir.Path() / "missing" / "settings_general.ini").string());
+    settings.Save();
+    const std::vector<std::string> expected = {
+        "[ ERROR ] [Settings] CScriptSettings::Save Failed to load, SI_Error [-3]",
+        "[ ERROR ] [Settings] CScriptSettings::Save Failed to save, SI_Error [-3]",
+    };
+    EXPECT_EQ(log.Lines(), expected);
+}
+
+}  // namespace
