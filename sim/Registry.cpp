@@ -34,6 +34,18 @@ const CommandHandler* FindCommand(const std::string& name) {
     return nullptr;
 }
 
+ResolvedCommand ResolveCommand(const std::vector<std::string>& words) {
+    if (words.size() >= 2) {
+        if (const auto* handler = FindCommand(words[0] + " " + words[1]))
+            return {handler, 2};
+    }
+    if (!words.empty()) {
+        if (const auto* handler = FindCommand(words[0]))
+            return {handler, 1};
+    }
+    return {};
+}
+
 double ParseNumber(const std::string& word) {
     double value = 0;
     const char* begin = word.data();

@@ -30,6 +30,10 @@ using DumpSection = std::function<void(Host& host, nlohmann::json& state)>;
 // Installs this part's natives and frame steps into a new host.
 using ModelPart = std::function<void(Host& host)>;
 
+// A command name is one word ("frames") or two ("print log"). A scenario line is matched on its
+// first two words before its first word alone, so the sub-forms of a command are separate
+// registrations: `print` has no handler of its own, each part registers "print menu",
+// "print vehicle" and so on, and the handler receives the words after the name.
 struct Registration {
     explicit Registration(ModelPart part);
     Registration(std::string command, CommandHandler handler);
@@ -42,6 +46,14 @@ struct Registration {
 [[nodiscard]] std::vector<DumpSection>& DumpSections();
 // The handler of a command name, or null.
 [[nodiscard]] const CommandHandler* FindCommand(const std::string& name);
+
+// The command a scenario line's words name (two-word names first) and how many words the name
+// takes; null handler when no command matches.
+struct ResolvedCommand {
+    const CommandHandler* handler = nullptr;
+    std::size_t nameWords = 0;
+};
+[[nodiscard]] ResolvedCommand ResolveCommand(const std::vector<std::string>& words);
 
 // Helpers for command arguments: "key=value" options and numbers, throwing ScenarioError.
 [[nodiscard]] double ParseNumber(const std::string& word);

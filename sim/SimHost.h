@@ -61,6 +61,8 @@ struct Options {
     std::optional<std::array<std::uint16_t, 4>> exeVersion = std::array<std::uint16_t, 4>{1, 0, 3586, 0};
     std::string moduleName = "Kestrova.asi";
     std::string exeName = "GameExe.exe";
+    // false: the Local AppData known-folder query yields no path.
+    bool localAppData = true;
 };
 
 // The script fiber: the plug-in's entry runs on it; scriptWait hands control back to the host.
@@ -114,6 +116,8 @@ public:
     [[nodiscard]] std::uint64_t Frame() const { return frame_; }
     // Virtual milliseconds since the simulated machine started.
     [[nodiscard]] double TimeMs() const { return timeMs_; }
+    // Virtual milliseconds since the host was created (the start of a run).
+    [[nodiscard]] double ElapsedMs() const { return timeMs_ - kStartTimeMs; }
     // Advances virtual time without running a frame (a blocking sleep on the script fiber).
     void AdvanceTime(double ms) { timeMs_ += ms; }
     // Called at the start of every frame, before the script runs (the world's step).
@@ -164,7 +168,9 @@ private:
 
     double fps_ = 60.0;
     std::uint64_t frame_ = 0;
-    double timeMs_ = 1'000'000.0;
+    // The machine has been up for a while when the game starts: tick counts are never small.
+    static constexpr double kStartTimeMs = 1'000'000.0;
+    double timeMs_ = kStartTimeMs;
     std::vector<std::function<void()>> frameSteps_;
     std::map<int, std::unique_ptr<std::uint64_t>> globals_;
 };

@@ -26,7 +26,7 @@ void* FindProcedure(const char* moduleName, const char* procedureName) {
 
 std::filesystem::path LocalAppDataFolder() {
     const auto& host = sim::Host::Get();
-    return host.Config().root.empty() ? std::filesystem::path() : host.LocalAppData();
+    return host.Config().root.empty() || !host.Config().localAppData ? std::filesystem::path() : host.LocalAppData();
 }
 
 std::string ModuleFileName(ModuleHandle module) {

@@ -1,0 +1,192 @@
+// kestrova-sim's command line and run: options, the scenario, process attach and detach around
+// it, the final dump. Portable C++ only: the same file is built into the stand-in game executable.
+#include "SimMain.h"
+
+#include "Scenario.h"
+#include "State.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: kestrova-sim [--root DIR] [--game-version N] [--exe-version A.B.C.D|none] [--module NAME]\n"
+    "                    [--localappdata none] [--dump FILE] [SCENARIO|-]\n";
+
+// A command line that cannot be used (exit status 1).
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct CommandLine {
+    Options options;
+    bool rootGiven = false;
+    std::string scenario = "-";
+    std::string dump;
+    bool help = false;
+};
+
+int ToInt(const std::string& text, const std::string& option) {
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size())
+        throw UsageError(option + ": not a whole number: '" + text + "'");
+    return value;
+}
+
+std::optional<std::array<std::uint16_t, 4>> ToExeVersion(const std::string& text) {
+    if (text == "none")
+        return std::nullopt;
+    std::array<std::uint16_t, 4> parts{};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::size_t end = i + 1 < parts.size() ? text.find('.', start) : text.size();
+        if (end == std::string::npos)
+            throw UsageError("--exe-version: expected A.B.C.D or none: '" + text + "'");
+        const std::string part = text.substr(start, end - start);
+        unsigned value = 0;
+        const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || value > 0xFFFF)
+            throw UsageError("--exe-version: expected A.B.C.D (0 to 65535 each) or none: '" + text + "'");
+        parts[i] = static_cast<std::uint16_t>(value);
+        start = end + 1;
+    }
+    return parts;
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    CommandLine line;
+    bool scenarioGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw UsageError(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--root") {
+            line.options.root = value();
+            line.rootGiven = true;
+        } else if (arg == "--game-version") {
+            line.options.gameVersion = ToInt(value(), arg);
+        } else if (arg == "--exe-version") {
+            line.options.exeVersion = ToExeVersion(value());
+        } else if (arg == "--module") {
+            line.options.moduleName = value();
+            if (line.options.moduleName.empty() || line.options.moduleName.find_first_of("/\\") != std::string::npos)
+                throw UsageError("--module: a file name without folders: '" + line.options.moduleName + "'");
+        } else if (arg == "--localappdata") {
+            if (value() != "none")
+                throw UsageError("--localappdata: only 'none' is known");
+            line.options.localAppData = false;
+        } else if (arg == "--dump") {
+            line.dump = value();
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw UsageError("unknown option '" + arg + "'");
+        } else if (scenarioGiven) {
+            throw UsageError("more than one scenario: '" + arg + "'");
+        } else {
+            line.scenario = arg;
+            scenarioGiven = true;
+        }
+    }
+    return line;
+}
+
+// A new folder under the system's temporary folder, with the game folder the module lies in.
+fs::path MakeTemporaryRoot() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ostringstream name;
+        name << "kestrova-sim-" << std::hex << (random() & 0xFFFFFFFFFFull);
+        const fs::path root = base / name.str();
+        if (fs::create_directory(root)) {
+            fs::create_directory(root / "game");
+            return root;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary root under " + base.string());
+}
+
+std::vector<ScenarioLine> LoadScenario(const std::string& source) {
+    if (source == "-")
+        return ReadScenario(std::cin);
+    std::ifstream in(source, std::ios::binary);
+    if (!in)
+        throw LineError(0, 2, "cannot open the scenario");
+    return ReadScenario(in);
+}
+
+std::string Where(const std::string& source, int line) {
+    const std::string name = source == "-" ? "<stdin>" : source;
+    return line > 0 ? name + ":" + std::to_string(line) : name;
+}
+
+}  // namespace
+
+int SimMain(int argc, char** argv, const PluginBinding& plugin) {
+    CommandLine line;
+    try {
+        line = ParseCommandLine(argc, argv);
+    } catch (const UsageError& e) {
+        std::cerr << "kestrova-sim: " << e.what() << "\n" << kUsage;
+        return 1;
+    }
+    if (line.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+
+    std::vector<ScenarioLine> scenario;
+    try {
+        scenario = LoadScenario(line.scenario);
+    } catch (const LineError& e) {
+        std::cerr << "kestrova-sim: " << Where(line.scenario, e.line) << ": " << e.what() << "\n";
+        return e.status;
+    }
+
+    int status = 0;
+    try {
+        if (!line.rootGiven) {
+            line.options.root = MakeTemporaryRoot();
+            std::cout << line.options.root.string() << std::endl;
+        }
+        Host& host = Host::Get();
+        host.Configure(line.options);
+        if (!plugin.attach || !plugin.attach(host)) {
+            std::cerr << "kestrova-sim: the plug-in could not be loaded\n";
+            return 1;
+        }
+        try {
+            RunScenario(host, scenario, std::cout);
+        } catch (const LineError& e) {
+            std::cout.flush();
+            std::cerr << "kestrova-sim: " << Where(line.scenario, e.line) << ": " << e.what() << "\n";
+            status = e.status;
+        }
+        if (plugin.detach)
+            plugin.detach(host);
+        if (!line.dump.empty())
+            WriteState(host, line.dump);
+    } catch (const std::exception& e) {
+        std::cerr << "kestrova-sim: " << e.what() << "\n";
+        return 1;
+    }
+    std::cout.flush();
+    return status;
+}
+
+}  // namespace sim

@@ -1,0 +1,108 @@
+// kestrova-sim's command line, scenario errors and the JSON state.
+#include "support/SimRun.h"
+
+#include <gtest/gtest.h>
+
+namespace simtest {
+namespace {
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string scenario;
+    int status;
+    std::string message;  // expected in standard error
+    bool attached;        // the plug-in was attached (and detached) before the failure
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CommandLineErrors, ReportTheirLineAndStatus) {
+    const auto& c = GetParam();
+    TempRoot root;
+    const auto result = RunInRoot(root, c.scenario, c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    const auto log = root.ModuleDataFolder() / "Kestrova.log";
+    ASSERT_EQ(fs::exists(log), c.attached);
+    if (c.attached) {
+        const auto lines = Lines(ReadFile(log));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().ends_with("[Script] Unregistered")) << lines.back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sim, CommandLineErrors,
+    testing::Values(
+        ErrorCase{"UnknownCommand", {}, "# set-up\n\nframes 1\nbogus 2\n", 2, "scenario.scn:4: unknown command 'bogus'", false},
+        ErrorCase{"UnknownPrintForm", {}, "frames 1\nprint nothing\n", 2, "scenario.scn:2: unknown command 'print nothing'", false},
+        ErrorCase{"UnterminatedQuote", {}, "frames 1\ndump \"x.json\n", 2, "scenario.scn:2: missing closing quote", false},
+        ErrorCase{"BadNumber", {}, "frames 1\nframes many\nframes 1\n", 2, "scenario.scn:2: not a whole number", true},
+        ErrorCase{"DurationWithoutUnit", {}, "wait 5\n", 2, "scenario.scn:1: not a duration", true},
+        ErrorCase{"ExtraArgument", {}, "restart now\n", 2, "scenario.scn:1: usage: restart", true},
+        ErrorCase{"DumpCannotBeWritten", {}, "dump no/such/folder/x.json\n", 1, "scenario.scn:1: cannot write", true},
+        ErrorCase{"UnknownOption", {"--bogus"}, "", 1, "unknown option '--bogus'", false},
+        ErrorCase{"ExeVersionWithThreeParts", {"--exe-version", "1.0.3586"}, "", 1, "--exe-version", false},
+        ErrorCase{"GameVersionNotANumber", {"--game-version", "new"}, "", 1, "--game-version", false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandLine, MissingScenarioFileCannotBeRead) {
+    TempRoot root;
+    RunOptions options{{"--root", root.Path().string(), (root.Path() / "missing.scn").string()}, "", true, {}, {}};
+    const auto result = RunSim(root.Path() / "run", options);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("missing.scn: cannot open the scenario"), std::string::npos) << result.err;
+}
+
+TEST(CommandLine, WithoutRootMakesOneAndPrintsItFirst) {
+    TempRoot work;
+    RunOptions options{{"-"}, "frames 1\nprint log\n", true, work.Path(), {}};
+    const auto result = RunSim(work.Path() / "run", options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = Lines(result.out);
+    ASSERT_GE(lines.size(), 2u);
+    const fs::path made = lines[0];
+    ASSERT_TRUE(made.is_absolute()) << lines[0];
+    EXPECT_TRUE(fs::exists(made / "game" / "Kestrova" / "Kestrova.log"));
+    EXPECT_FALSE(fs::exists(made / "localappdata"));
+    EXPECT_NE(lines[1].find("] Kestrova v"), std::string::npos) << lines[1];
+    fs::remove_all(made);
+}
+
+TEST(StateDump, HoldsTheHostFieldsAfterTheScenario) {
+    TempRoot root;
+    // Quoted words with spaces and escapes, and comments, reach the command as one word each.
+    const auto result = RunInRoot(root,
+                                  "frames 3   # at 60 fps\n"
+                                  "fps 30\n"
+                                  "wait 100ms\n"
+                                  "dump \"mid state.json\" # a comment\n"
+                                  "dump \"q\\\"b\\\\s.json\"\n"
+                                  "wait 1s\n",
+                                  {"--game-version", "2802", "--exe-version", "none", "--dump", "state.json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+
+    const auto mid = ReadJson(root.Path() / "run" / "mid state.json");
+    EXPECT_EQ(mid.value("frame", -1), 6);
+    EXPECT_NEAR(mid.value("timeMs", -1.0), 150.0, 1e-6);
+    EXPECT_TRUE(fs::exists(root.Path() / "run" / "q\"b\\s.json"));
+
+    const auto state = ReadJson(root.Path() / "run" / "state.json");
+    ASSERT_TRUE(state.is_object()) << ReadFile(root.Path() / "run" / "state.json");
+    EXPECT_EQ(state["frame"], 36);
+    EXPECT_NEAR(state["timeMs"].get<double>(), 1150.0, 1e-6);
+    EXPECT_EQ(state["gameVersion"], 2802);
+    EXPECT_EQ(state["vehicles"], nlohmann::json::object());
+    EXPECT_EQ(state["player"], nlohmann::json::parse(R"({"vehicle": null, "seat": null})"));
+    EXPECT_EQ(state["notifications"], nlohmann::json::array());
+    EXPECT_EQ(state["lastFrame"], nlohmann::json::parse(R"({"texts": [], "rects": [], "sprites": []})"));
+    EXPECT_EQ(state["globals"], nlohmann::json::parse(R"({"selector": null})"));
+    EXPECT_EQ(state["unknownNatives"], nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace simtest
