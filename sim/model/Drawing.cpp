@@ -190,6 +190,12 @@ const Registration screenCommand("screen", [](Host&, const CommandArgs& args, st
     }
 });
 
+const Registration printMenu("print menu", [](Host&, const CommandArgs& args, std::ostream& out) {
+    if (!args.empty())
+        throw ScenarioError("print menu takes no arguments");
+    PrintMenu(out);
+});
+
 const Registration dump([](Host&, nlohmann::json& state) {
     const FrameDrawing& frame = State().frame;
     nlohmann::json texts = nlohmann::json::array();

@@ -169,10 +169,9 @@ const Registration selectorCommand("selector", [](Host&, const CommandArgs& args
 });
 
 const Registration dump([](Host& host, nlohmann::json& state) {
-    const SelectorProgram& setup = GetSelectorProgram();
-    const bool exists = setup.listedFrame >= 0 && setup.loadedFrame >= 0 && setup.patternAt >= 0;
-    state["globals"]["selector"] =
-        exists ? nlohmann::json(*host.GlobalPtr(setup.globalIndex)) : nlohmann::json(nullptr);
+    // null until the plug-in has asked for the selector global.
+    const std::uint64_t* global = host.FindGlobal(GetSelectorProgram().globalIndex);
+    state["globals"]["selector"] = global ? nlohmann::json(*global) : nlohmann::json(nullptr);
 });
 
 }  // namespace
