@@ -230,7 +230,7 @@ const std::map<std::string, std::uint64_t>& TextureRequests() { return State().t
 
 void PrintMenu(std::ostream& out) {
     for (const auto& t : State().frame.texts)
-        out << fmt::format("{} x={} y={} font={} scale={} justify={} rgba={},{},{},{}\n", Quoted(t.text), t.x, t.y,
+        out << fmt::format("{} x={:.5g} y={:.5g} font={} scale={:.5g} justify={} rgba={},{},{},{}\n", Quoted(t.text), t.x, t.y,
                            t.font, t.scale, t.justify, t.rgba[0], t.rgba[1], t.rgba[2], t.rgba[3]);
 }
 

@@ -63,7 +63,8 @@ struct Screen {
 [[nodiscard]] float TextWidth(const std::string& text, int font, float scale);
 // Frame in which a texture dictionary was first requested; absent when never requested.
 [[nodiscard]] const std::map<std::string, std::uint64_t>& TextureRequests();
-// `print menu`: one line per text of the last frame, in draw order.
+// `print menu`: one line per text of the last frame, in draw order; numbers to five significant
+// digits.
 void PrintMenu(std::ostream& out);
 
 }  // namespace sim

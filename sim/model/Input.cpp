@@ -201,6 +201,17 @@ void EnterCheat(const std::string& text) {
     State().cheatFrame = Host::Get().Frame() + 1;
 }
 
+void ResetInput() {
+    auto& host = Host::Get();
+    host.keysDown.fill(false);
+    host.focus = true;
+    auto& state = State();
+    state.controls.clear();
+    state.controlReleaseAt.clear();
+    state.keyReleaseAt.clear();
+    state.cheat.clear();
+}
+
 int KeyCodeByName(const std::string& name) {
     if (name.size() == 1 && ((name[0] >= '0' && name[0] <= '9') || (name[0] >= 'A' && name[0] <= 'Z')))
         return static_cast<unsigned char>(name[0]);

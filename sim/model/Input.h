@@ -19,6 +19,8 @@ void SetKey(int vk, bool down);
 void TapKey(int vk);
 // The cheat query reports this text in the next frame only.
 void EnterCheat(const std::string& text);
+// Every key and control up, focus on, no cheat pending (a fresh player between in-process tests).
+void ResetInput();
 // Virtual-key code of a key name ("VK_OEM_4", "UP", "A", "7"), or -1.
 [[nodiscard]] int KeyCodeByName(const std::string& name);
 
