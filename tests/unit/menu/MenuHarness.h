@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -113,5 +116,42 @@ struct MenuUnderTest {
 
     void Open() { Tap("VK_OEM_4"); }
 };
+
+}  // namespace menutest
+
+namespace menutest {
+
+// A settings_menu.ini with the given text, removed at the end of the test.
+class SettingsFile {
+public:
+    explicit SettingsFile(const std::string& text) {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("kestrova_menu_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".ini");
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (file) {
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+        }
+    }
+    ~SettingsFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
+    [[nodiscard]] std::string Path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Texts of the last frame, in draw order.
+inline std::vector<std::string> FrameTexts() {
+    std::vector<std::string> texts;
+    for (const auto& text : sim::LastFrame().texts)
+        texts.push_back(text.text);
+    return texts;
+}
 
 }  // namespace menutest
