@@ -28,7 +28,8 @@ struct Nested {
             menu.MenuOption("Deeper", "submenu");
             if (menu.BoolOption("Flag", flag))
                 ++flagResults;
-            menu.Option("Last");
+            if (menu.Option("Last"))
+                ++selects;
         } else if (name == "submenu") {
             menu.Title("Sub");
             menu.Option("Inner");
@@ -141,7 +142,8 @@ TEST(MenuNavigation, SelectActsOnceOnReleaseAndOnlyWhenTheGateIsOpen) {
     sim::SetKey(Key("DOWN"), false);
     WaitMs(300);
     EXPECT_EQ(test.menu.currentOption, 4);
-    EXPECT_EQ(content.flagResults, 1) << "no row reports a select in that frame";
+    EXPECT_EQ(content.flagResults, 1);
+    EXPECT_EQ(content.selects, 0) << "no row reports a select in that frame";
 }
 
 TEST(MenuNavigation, KeyboardSilencesTheControllerUntil1000msAfterTheLastAction) {
