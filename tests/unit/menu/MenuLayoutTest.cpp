@@ -157,6 +157,7 @@ TEST(MenuLayout, FrameDrawsEveryElementWhereTheLayoutPutsIt) {
         sequence.push_back(order('t', i));
     for (std::size_t i = 0; i < sequence.size(); ++i)
         EXPECT_EQ(sequence[i], static_cast<int>(i)) << "draw " << i << " out of layer order";
+    EXPECT_TRUE(sim::Host::Get().UnknownNatives().empty()) << "every native the menu calls is a host native";
 }
 
 TEST(MenuLayout, EndOfFrameAsksTheGameToHideAndBlockAndDrawsTheButtonHints) {
