@@ -6,6 +6,8 @@
 #include "Registry.h"
 
 #include <array>
+#include <climits>
+#include <stdexcept>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -117,13 +119,8 @@ void BuildTable(const Host& host) {
         Put(state.entries.data() + i * 16 + 12, entries[i].hash);
     }
 
-    std::memset(arena, 0xCC, sizeof arena);
-    unsigned char* reference = arena + kReferenceAt;
-    if (host.Config().gameVersion < 1000)
-        Unscramble(reference, kReferenceBefore1000);
-    else
-        Unscramble(reference, kReferenceFrom1000);
-    Put<std::int32_t>(reference + 3, static_cast<std::int32_t>(kTableAt - (kReferenceAt + 7)));
+    std::memset(arena, 0xCC, kTableAt);
+    PlantScriptTableReference(arena + kReferenceAt, host.Config().gameVersion);
     unsigned char* table = arena + kTableAt;
     Put<const unsigned char*>(table, state.entries.data());
     Put<std::int32_t>(table + 24, static_cast<std::int32_t>(entries.size()));
@@ -175,6 +172,23 @@ const Registration dump([](Host& host, nlohmann::json& state) {
 });
 
 }  // namespace
+
+std::size_t PlantScriptTableReference(unsigned char* at, int gameVersion) {
+    std::size_t size = 0;
+    if (gameVersion < 1000) {
+        Unscramble(at, kReferenceBefore1000);
+        size = kReferenceBefore1000.size();
+    } else {
+        Unscramble(at, kReferenceFrom1000);
+        size = kReferenceFrom1000.size();
+    }
+    const std::intptr_t displacement =
+        reinterpret_cast<std::intptr_t>(arena + kTableAt) - reinterpret_cast<std::intptr_t>(at + 7);
+    if (displacement < INT32_MIN || displacement > INT32_MAX)
+        throw std::logic_error("script table reference out of 32-bit reach");
+    Put<std::int32_t>(at + 3, static_cast<std::int32_t>(displacement));
+    return size;
+}
 
 void SetSelectorProgram(const SelectorProgram& program) {
     State().setup = program;

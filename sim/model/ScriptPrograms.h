@@ -18,6 +18,10 @@ struct SelectorProgram {
 // The code is rebuilt at once; the table follows the set-up from the start of the next frame.
 void SetSelectorProgram(const SelectorProgram& program);
 [[nodiscard]] const SelectorProgram& GetSelectorProgram();
+// Writes the code that references the script table (the byte sequence of that game version, 13 or
+// 17 bytes, with its displacement to the table) at `at`, which must lie within 2 GiB of the arena;
+// returns its size. A stand-in image other than the arena plants it with this.
+std::size_t PlantScriptTableReference(unsigned char* at, int gameVersion);
 // The arena holding the planted table reference and the table header.
 [[nodiscard]] std::uintptr_t ScriptArenaBase();
 [[nodiscard]] std::size_t ScriptArenaSize();
