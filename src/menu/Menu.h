@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Varnel {
@@ -181,6 +182,8 @@ private:
     [[nodiscard]] float rowTextScale() const;
     [[nodiscard]] float leftEdge() const { return menuX - 0.5f * menuWidth; }
     [[nodiscard]] float rightEdge() const { return menuX + 0.5f * menuWidth; }
+    // Dictionary and name of an entry of the texture table; empty for an index outside it.
+    [[nodiscard]] std::pair<std::string, std::string> texture(int textureIndex) const;
     // Horizontal over vertical pixel count of the screen.
     [[nodiscard]] static float screenRatio();
     void queueText(std::vector<std::function<void()>>& layer, std::string text, int font, float x, float y,

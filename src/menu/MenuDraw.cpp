@@ -124,12 +124,16 @@ void Menu::queueSprite(std::vector<std::function<void()>>& layer, std::string di
     });
 }
 
+std::pair<std::string, std::string> Menu::texture(int textureIndex) const {
+    const auto index = static_cast<std::size_t>(textureIndex);
+    return {index < textureDicts.size() ? textureDicts[index] : std::string(),
+            index < textureNames.size() ? textureNames[index] : std::string()};
+}
+
 void Menu::queueSprite(std::vector<std::function<void()>>& layer, int textureIndex, float x, float y, float width,
                        float height, float rotation, Color color) {
-    const auto index = static_cast<std::size_t>(textureIndex);
-    queueSprite(layer, index < textureDicts.size() ? textureDicts[index] : std::string(),
-                index < textureNames.size() ? textureNames[index] : std::string(), x, y, width, height, rotation,
-                color);
+    auto [dict, name] = texture(textureIndex);
+    queueSprite(layer, std::move(dict), std::move(name), x, y, width, height, rotation, color);
 }
 
 void Menu::queueRect(std::vector<std::function<void()>>& layer, float x, float y, float width, float height,
@@ -157,9 +161,8 @@ void Menu::Title(const std::string& title) {
     std::string fitted = title;
     float size = titleTextSize;
     fitTitle(fitted, size, titleTextSize);
-    const auto index = static_cast<std::size_t>(titleTextureIndex);
-    Title(fitted, index < textureDicts.size() ? textureDicts[index] : std::string(),
-          index < textureNames.size() ? textureNames[index] : std::string(), size);
+    const auto [dict, name] = texture(titleTextureIndex);
+    Title(fitted, dict, name, size);
 }
 
 void Menu::Subtitle(const std::string& text) {
