@@ -245,6 +245,48 @@ TEST(MenuNavigation, HoldingDownRepeatsFasterTheLongerTheKeyIsHeld) {
     EXPECT_EQ(steps[1] - steps[0], 241u);
 }
 
+TEST(MenuNavigation, ControllerHoldAccelerationAsksForLeftAndRightAs189And190) {
+    struct Case {
+        std::vector<int> held;
+        bool accelerates;
+    };
+    const std::vector<Case> cases = {
+        {{175}, false},      // right held: the delay is reset every frame and 175 is not asked for
+        {{175, 190}, true},  // with 190 held as well the repeat speeds up
+        {{187}, true},       // down: reset and acceleration ask for the same control
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.held));
+        int steps = 0;  // value steps and row moves
+        int lastOption = 0;
+        float value = 0.0f;
+        MenuUnderTest test([&](Varnel::Menu& menu) {
+            menu.Title("Controller");
+            for (int i = 0; i < 100; ++i)
+                menu.Option("Row");
+            if (menu.FloatOption("Value", value, 0.0f, 1000.0f, 1.0f, [](float&) { return false; }))
+                ++steps;
+            if (menu.currentOption != lastOption)
+                ++steps;
+            lastOption = menu.currentOption;
+        });
+        test.Open();
+        Tap("UP");  // onto the value row, the last one
+        WaitMs(1100);  // the keyboard's silence of the controller ends
+        sim::Host::Get().SetFps(1000);
+        steps = 0;
+        for (const int control : c.held)
+            sim::SetControl(control, true);
+        WaitMs(1500);
+        for (const int control : c.held)
+            sim::SetControl(control, false);
+        if (c.accelerates)
+            EXPECT_GT(steps, 20);
+        else
+            EXPECT_EQ(steps, 7) << "at 0 ms and every 241 ms";
+    }
+}
+
 TEST(MenuNavigation, SmoothScrollingGlidesByTheFrameTime) {
     menutest::SettingsFile settings("[Navigation]\nSmooth Scrolling = on\n");
     MenuUnderTest test(
