@@ -34,11 +34,16 @@ std::unordered_map<std::string, int> BuildKeyNames() {
         {"VK_OEM_4", 219}, {"VK_OEM_5", 220}, {"VK_OEM_6", 221}, {"VK_OEM_7", 222}, {"VK_OEM_8", 223},
         {"VK_OEM_102", 226},
     };
+    const auto numbered = [&](const char* prefix, int number, int code) {
+        std::string name(prefix);
+        name.append(std::to_string(number));
+        names.emplace(std::move(name), code);
+    };
     for (int i = 0; i <= 9; ++i)
-        names.emplace("NUM" + std::to_string(i), 96 + i);
+        numbered("NUM", i, 96 + i);
     for (int i = 1; i <= 24; ++i) {
-        names.emplace("F" + std::to_string(i), 111 + i);
-        names.emplace("VK_F" + std::to_string(i), 111 + i);
+        numbered("F", i, 111 + i);
+        numbered("VK_F", i, 111 + i);
     }
     return names;
 }
