@@ -5,7 +5,7 @@
 #include "Movies.h"
 #include "Registry.h"
 
-#include <fmt/format.h>
+#include <cstdio>
 
 namespace sim {
 
@@ -229,9 +229,13 @@ float TextWidth(const std::string& text, int font, float scale) {
 const std::map<std::string, std::uint64_t>& TextureRequests() { return State().textureRequests; }
 
 void PrintMenu(std::ostream& out) {
-    for (const auto& t : State().frame.texts)
-        out << fmt::format("{} x={:.5g} y={:.5g} font={} scale={:.5g} justify={} rgba={},{},{},{}\n", Quoted(t.text), t.x, t.y,
-                           t.font, t.scale, t.justify, t.rgba[0], t.rgba[1], t.rgba[2], t.rgba[3]);
+    for (const auto& t : State().frame.texts) {
+        char numbers[160];
+        std::snprintf(numbers, sizeof numbers, " x=%.5g y=%.5g font=%d scale=%.5g justify=%d rgba=%d,%d,%d,%d\n",
+                      static_cast<double>(t.x), static_cast<double>(t.y), t.font, static_cast<double>(t.scale),
+                      t.justify, t.rgba[0], t.rgba[1], t.rgba[2], t.rgba[3]);
+        out << Quoted(t.text) << numbers;
+    }
 }
 
 }  // namespace sim
