@@ -182,7 +182,7 @@ void Menu::OpenMenu() {
         return;
     enterMenu(kMainMenu);
     const float aspect = Native::Float(Natives::kAspectRatio, false);
-    menuWidth = baseMenuWidth * 1.7777778f / aspect;
+    menuWidth = baseMenuWidth * kWideAspect / aspect;
     if (onOpen)
         onOpen();
     if (buttonHints.Handle() == 0)

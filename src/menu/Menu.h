@@ -147,6 +147,9 @@ public:
     int highlightTextureIndex = 4;
 
 private:
+    // The aspect ratio the layout sizes are made for (16:9).
+    static constexpr float kWideAspect = 1.7777778f;
+
     // Where the row just counted sits and whether it is drawn.
     struct Row {
         int n = 0;

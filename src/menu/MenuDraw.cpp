@@ -16,7 +16,6 @@ namespace {
 
 constexpr Color kBlack = {0, 0, 0, 255};
 constexpr Color kWhite = {255, 255, 255, 255};
-constexpr float kWideAspect = 1.7777778f;
 constexpr int kMaxTitleReductions = 50;
 
 }  // namespace
