@@ -116,6 +116,11 @@ std::uint64_t* Host::GlobalPtr(int index) {
     return slot.get();
 }
 
+const std::uint64_t* Host::FindGlobal(int index) const {
+    const auto it = globals_.find(index);
+    return it == globals_.end() ? nullptr : it->second.get();
+}
+
 std::filesystem::path Host::ModulePath() const { return options_.root / "game" / options_.moduleName; }
 
 std::filesystem::path Host::ExecutablePath() const { return options_.root / "game" / options_.exeName; }

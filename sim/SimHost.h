@@ -141,6 +141,8 @@ public:
 
     // --- globals -------------------------------------------------------------------------------
     std::uint64_t* GlobalPtr(int index);
+    // The global's slot when the plug-in has asked for it, else null.
+    [[nodiscard]] const std::uint64_t* FindGlobal(int index) const;
 
     // --- plug-in module file -------------------------------------------------------------------
     [[nodiscard]] std::filesystem::path ModulePath() const;

@@ -1,0 +1,10 @@
+#pragma once
+// The game's hash of a name (the string-hash native): one-at-a-time over lower-case bytes.
+#include <cstdint>
+#include <string_view>
+
+namespace sim {
+
+[[nodiscard]] std::uint32_t GameHash(std::string_view text);
+
+}  // namespace sim
