@@ -89,7 +89,10 @@ public:
     [[nodiscard]] const Options& Config() const { return options_; }
 
     // --- natives -------------------------------------------------------------------------------
+    // Each native has one handler in the whole model: a second registration throws.
     void RegisterNative(std::uint64_t hash, NativeHandler handler);
+    // Replaces a native's handler (a test that stands in for part of the world).
+    void OverrideNative(std::uint64_t hash, NativeHandler handler);
     void NativeInit(std::uint64_t hash);
     void NativePush(std::uint64_t value);
     std::uint64_t* NativeCall();

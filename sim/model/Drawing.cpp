@@ -4,6 +4,7 @@
 
 #include "Movies.h"
 #include "Registry.h"
+#include "TextCommand.h"
 
 #include <cstdio>
 
@@ -17,7 +18,6 @@ constexpr std::uint64_t kBeginTextDisplay = 0x25fbb336df1804cbULL;
 constexpr std::uint64_t kEndTextDisplay = 0xcd015e5bb0d96a57ULL;
 constexpr std::uint64_t kBeginMovieText = 0x80338406f3475e55ULL;
 constexpr std::uint64_t kEndMovieText = 0x362e2d3fe93a9959ULL;
-constexpr std::uint64_t kAddTextString = 0x6c188be134e074aaULL;
 constexpr std::uint64_t kTextFont = 0x66e0276cc5f6b9daULL;
 constexpr std::uint64_t kTextScale = 0x07c837f9a01c34c9ULL;
 constexpr std::uint64_t kTextWrap = 0x63145d9c883a1a70ULL;
@@ -53,7 +53,6 @@ struct DrawingState {
     Screen screen;
     std::map<std::string, std::uint64_t> textureRequests;
     TextCommand command = TextCommand::None;
-    std::string commandText;
     TextFormat format;
     bool aligned = false;
 };
@@ -82,13 +81,12 @@ void Install(Host& host) {
     const auto begin = [](TextCommand command) {
         return [command](NativeContext&) {
             State().command = command;
-            State().commandText.clear();
+            TextCommandText().clear();
         };
     };
     host.RegisterNative(kBeginTextWidth, begin(TextCommand::Width));
     host.RegisterNative(kBeginTextDisplay, begin(TextCommand::Display));
     host.RegisterNative(kBeginMovieText, begin(TextCommand::MovieText));
-    host.RegisterNative(kAddTextString, [](NativeContext& call) { State().commandText += call.Text(0); });
     host.RegisterNative(kTextFont, [](NativeContext& call) { State().format.font = call.Int(0); });
     host.RegisterNative(kTextScale, [](NativeContext& call) { State().format.scale = call.Float(1); });
     host.RegisterNative(kTextJustify, [](NativeContext& call) { State().format.justify = call.Int(0); });
@@ -100,7 +98,7 @@ void Install(Host& host) {
     host.RegisterNative(kEndTextWidth, [](NativeContext& call) {
         auto& state = State();
         call.ReturnFloat(state.command == TextCommand::Width
-                             ? TextWidth(state.commandText, state.format.font, state.format.scale)
+                             ? TextWidth(TextCommandText(), state.format.font, state.format.scale)
                              : 0.0f);
         state.command = TextCommand::None;
         state.format = {};
@@ -109,7 +107,7 @@ void Install(Host& host) {
         auto& state = State();
         if (state.command == TextCommand::Display) {
             const TextFormat& f = state.format;
-            state.frame.texts.push_back({state.commandText, call.Float(0), call.Float(1), f.font, f.scale, f.justify,
+            state.frame.texts.push_back({TextCommandText(), call.Float(0), call.Float(1), f.font, f.scale, f.justify,
                                          f.rgba, f.wrapStart, f.wrapEnd, state.aligned, state.frame.draws++});
         }
         state.command = TextCommand::None;
@@ -118,7 +116,7 @@ void Install(Host& host) {
     host.RegisterNative(kEndMovieText, [](NativeContext&) {
         auto& state = State();
         if (state.command == TextCommand::MovieText)
-            AddMovieTextArg(state.commandText);
+            AddMovieTextArg(TextCommandText());
         state.command = TextCommand::None;
     });
 

@@ -4,10 +4,12 @@ namespace sim {
 
 std::uint32_t GameHash(std::string_view text) {
     std::uint32_t hash = 0;
-    for (unsigned char c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<unsigned char>(c - 'A' + 'a');
-        hash += c;
+    for (const unsigned char byte : text) {
+        // A-Z folded to lower case; every byte added as a signed char, so 0x80 and above subtract.
+        int value = byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
+        if (value > 127)
+            value -= 256;
+        hash += static_cast<std::uint32_t>(value);
         hash += hash << 10;
         hash ^= hash >> 6;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// The game's hash of a name (the string-hash native): one-at-a-time over lower-case bytes.
+// The game's hash of a name (the string-hash native): one-at-a-time over the bytes with
+// A-Z lower-cased, each byte added as a signed char.
 #include <cstdint>
 #include <string_view>
 

@@ -2,6 +2,8 @@
 // and the texts the instructional buttons ask for.
 #include "Movies.h"
 
+#include "ModelNames.h"
+
 #include "Registry.h"
 
 namespace sim {
@@ -18,7 +20,6 @@ constexpr std::uint64_t kArgFloat = 0xd69736aae04db51aULL;
 constexpr std::uint64_t kArgBool = 0xc58424ba936eb458ULL;
 constexpr std::uint64_t kArgPlain = 0xba7148484bd90365ULL;
 constexpr std::uint64_t kButtonText = 0x0499d7b09fc9b407ULL;
-constexpr std::uint64_t kLabelText = 0x7b5280eba9840c72ULL;
 
 struct MovieState {
     std::map<int, Movie> movies;
@@ -44,15 +45,6 @@ void AddArg(MovieArg arg) {
     auto& state = State();
     if (state.inMethod && !state.calls.empty())
         state.calls.back().args.push_back(std::move(arg));
-}
-
-// The host's labels the menu shows; any other label reads "NULL" as in the game.
-const char* LabelText(const std::string& label) {
-    if (label == "HUD_INPUT2")
-        return "Select";
-    if (label == "HUD_INPUT3")
-        return "Back";
-    return "NULL";
 }
 
 void Install(Host& host) {
@@ -99,7 +91,9 @@ void Install(Host& host) {
         State().returnedText = "b_" + std::to_string(call.Int(1));
         call.ReturnText(State().returnedText.c_str());
     });
-    host.RegisterNative(kLabelText, [](NativeContext& call) { call.ReturnText(LabelText(call.Text(0))); });
+    // The host's labels of the button hints the menu shows.
+    SetLabelText("HUD_INPUT2", "Select");
+    SetLabelText("HUD_INPUT3", "Back");
 }
 
 const Registration part(Install);

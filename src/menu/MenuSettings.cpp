@@ -2,16 +2,7 @@
 
 #include "menu/Keys.h"
 #include "menu/Menu.h"
-
-// The INI library as the plug-in uses it: narrow text without character set conversion,
-// case-insensitive names, template code compiled from the header.
-#ifndef SI_NO_CONVERSION
-#define SI_NO_CONVERSION
-#endif
-#ifndef SI_IMPLEMENTATION
-#define SI_IMPLEMENTATION
-#endif
-#include <SimpleIni.h>
+#include "settings/IniFile.h"
 
 namespace Varnel {
 
