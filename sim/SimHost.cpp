@@ -35,7 +35,13 @@ Host::Host() {
 
 void Host::Configure(const Options& options) { options_ = options; }
 
-void Host::RegisterNative(std::uint64_t hash, NativeHandler handler) { natives_[hash] = std::move(handler); }
+void Host::RegisterNative(std::uint64_t hash, NativeHandler handler) {
+    // Two parts of the model answering one native would silently shadow each other.
+    if (!natives_.emplace(hash, std::move(handler)).second)
+        throw std::logic_error("native registered twice: " + std::to_string(hash));
+}
+
+void Host::OverrideNative(std::uint64_t hash, NativeHandler handler) { natives_[hash] = std::move(handler); }
 
 void Host::NativeInit(std::uint64_t hash) {
     currentHash_ = hash;
@@ -114,6 +120,11 @@ std::uint64_t* Host::GlobalPtr(int index) {
     if (!slot)
         slot = std::make_unique<std::uint64_t>(0);
     return slot.get();
+}
+
+const std::uint64_t* Host::FindGlobal(int index) const {
+    const auto it = globals_.find(index);
+    return it == globals_.end() ? nullptr : it->second.get();
 }
 
 std::filesystem::path Host::ModulePath() const { return options_.root / "game" / options_.moduleName; }

@@ -89,7 +89,10 @@ public:
     [[nodiscard]] const Options& Config() const { return options_; }
 
     // --- natives -------------------------------------------------------------------------------
+    // Each native has one handler in the whole model: a second registration throws.
     void RegisterNative(std::uint64_t hash, NativeHandler handler);
+    // Replaces a native's handler (a test that stands in for part of the world).
+    void OverrideNative(std::uint64_t hash, NativeHandler handler);
     void NativeInit(std::uint64_t hash);
     void NativePush(std::uint64_t value);
     std::uint64_t* NativeCall();
@@ -141,6 +144,8 @@ public:
 
     // --- globals -------------------------------------------------------------------------------
     std::uint64_t* GlobalPtr(int index);
+    // The global's slot when the plug-in has asked for it, else null.
+    [[nodiscard]] const std::uint64_t* FindGlobal(int index) const;
 
     // --- plug-in module file -------------------------------------------------------------------
     [[nodiscard]] std::filesystem::path ModulePath() const;

@@ -1,5 +1,7 @@
 #include "ExeImage.h"
 
+#include "ScriptPrograms.h"
+
 #include "Registry.h"
 #include "SimHost.h"
 #include "VehicleLayout.h"
@@ -205,6 +207,10 @@ void Plant(int version) {
     // The data cell holds a pointer to itself: the old entity code loads through it.
     const auto self = reinterpret_cast<std::uint64_t>(arena + kDataCell);
     std::memcpy(arena + kDataCell, &self, sizeof self);
+
+    // The script program table reference of the menu's selector probe, before the pattern slots.
+    std::memset(arena, 0xCC, kFirstSlot);
+    PlantScriptTableReference(arena + 0x1000, version);
 
     const VehicleLayout layout = LayoutFor(version);
     planted.clear();

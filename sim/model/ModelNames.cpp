@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint64_t kDisplayLabelOfModel = 0xb215aac32d25d019ULL;
 constexpr std::uint64_t kLabelText = 0x7b5280eba9840c72ULL;
-constexpr std::uint64_t kHashOfText = 0xd24d37cc275948ccULL;
 
 struct ModelNameEntry {
     std::string label;
@@ -23,6 +22,11 @@ std::map<std::uint32_t, ModelNameEntry>& Table() {
     return table;
 }
 
+std::map<std::string, std::string>& OtherLabels() {
+    static std::map<std::string, std::string> labels;
+    return labels;
+}
+
 const Registration natives([](Host& host) {
     host.RegisterNative(kDisplayLabelOfModel, [](NativeContext& call) {
         const auto& table = Table();
@@ -31,6 +35,11 @@ const Registration natives([](Host& host) {
     });
     host.RegisterNative(kLabelText, [](NativeContext& call) {
         const std::string label = call.Text(0);
+        const auto& other = OtherLabels();
+        if (const auto it = other.find(label); it != other.end()) {
+            call.ReturnText(it->second.c_str());
+            return;
+        }
         for (const auto& [hash, entry] : Table()) {
             if (entry.label == label && entry.text) {
                 call.ReturnText(entry.text->c_str());
@@ -39,32 +48,15 @@ const Registration natives([](Host& host) {
         }
         call.ReturnText("NULL");
     });
-    host.RegisterNative(kHashOfText, [](NativeContext& call) { call.ReturnUInt(ModelNameHash(call.Text(0))); });
 });
 
 }  // namespace
+
+void SetLabelText(const std::string& label, std::string text) { OtherLabels()[label] = std::move(text); }
 
 void SetModelNames(std::uint32_t modelHash, std::string label, std::optional<std::string> localizedName) {
     Table()[modelHash] = {std::move(label), std::move(localizedName)};
 }
 
-std::uint32_t ModelNameHash(std::string_view text) {
-    // One-at-a-time over the text as the game's string hash reads it: upper-case ASCII folded to
-    // lower case, every byte a signed char (so 0x80 and above subtract).
-    std::uint32_t h = 0;
-    for (unsigned char byte : text) {
-        int value = byte;
-        if (value >= 'A' && value <= 'Z')
-            value |= 0x20;
-        if (value > 127)
-            value -= 256;
-        h = h + static_cast<std::uint32_t>(value);
-        h = h + (h << 10);
-        h = h ^ (h >> 6);
-    }
-    h = h + (h << 3);
-    h = h ^ (h >> 11);
-    return h + (h << 15);
-}
 
 }  // namespace sim

@@ -1,7 +1,7 @@
 #pragma once
 // The names the game knows for vehicle models: the display-name label of a model hash and the
 // localized text of a label. Unknown models have the label "CARNOTFOUND"; labels without text
-// read "NULL". Also the game's hash of a text.
+// read "NULL".
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@ namespace sim {
 
 // Declares or changes a model's label and the label's localized text (nullopt: none).
 void SetModelNames(std::uint32_t modelHash, std::string label, std::optional<std::string> localizedName);
-// The game's hash of a text (as its string-hash native computes it).
-[[nodiscard]] std::uint32_t ModelNameHash(std::string_view text);
+// Gives a label of the host (not a model's) its text.
+void SetLabelText(const std::string& label, std::string text);
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 #include "Notifications.h"
 
 #include "Registry.h"
+#include "TextCommand.h"
 
 #include <algorithm>
 #include <ostream>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::uint64_t kRemove = 0xbe4390cb40b3e627ULL;
 constexpr std::uint64_t kBegin = 0x202709f4c58a0424ULL;
-constexpr std::uint64_t kAddText = 0x6c188be134e074aaULL;
 constexpr std::uint64_t kPost = 0x2ed7843f8f801023ULL;
 
 // A text in double quotes with its line breaks, quotes and backslashes escaped.
@@ -30,14 +30,13 @@ std::string Quoted(const std::string& text) {
 }
 
 const Registration natives([](Host& host) {
-    host.RegisterNative(kBegin, [](NativeContext&) { Notifications().pending.clear(); });
-    host.RegisterNative(kAddText, [](NativeContext& call) { Notifications().pending += call.Text(0); });
+    host.RegisterNative(kBegin, [](NativeContext&) { TextCommandText().clear(); });
     host.RegisterNative(kPost, [](NativeContext& call) {
         auto& feed = Notifications();
         const int handle = feed.nextHandle++;
-        feed.posted.push_back(feed.pending);
-        feed.onScreen.emplace_back(handle, feed.pending);
-        feed.pending.clear();
+        feed.posted.push_back(TextCommandText());
+        feed.onScreen.emplace_back(handle, TextCommandText());
+        TextCommandText().clear();
         call.ReturnInt(handle);
     });
     host.RegisterNative(kRemove, [](NativeContext& call) {

@@ -10,7 +10,6 @@ namespace sim {
 struct NotificationFeed {
     std::vector<std::string> posted;                   // every text posted, in order
     std::vector<std::pair<int, std::string>> onScreen;  // handle and text, not yet removed
-    std::string pending;                               // the text being built
     int nextHandle = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "World.h"
 
+#include "GameHash.h"
+#include "ModelNames.h"
 #include "Registry.h"
 #include "SimHost.h"
 
@@ -8,20 +10,6 @@
 #include <stdexcept>
 
 namespace sim {
-
-std::uint32_t GameHash(const std::string& text) {
-    std::uint32_t hash = 0;
-    for (const char c : text) {
-        const auto lower = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        hash += lower;
-        hash += hash << 10;
-        hash ^= hash >> 6;
-    }
-    hash += hash << 3;
-    hash ^= hash >> 11;
-    hash += hash << 15;
-    return hash;
-}
 
 template <typename T>
 T Vehicle::Get(int offset) const {
@@ -88,6 +76,7 @@ VehicleModel& World::DeclareModel(const std::string& name, std::optional<std::st
     }
     if (localizedName)
         model.localizedName = *localizedName;
+    SetModelNames(model.hash, model.label, model.localizedName);
     return model;
 }
 

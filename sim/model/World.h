@@ -2,6 +2,7 @@
 // The simulated game world: vehicle models and vehicles with their script handles. Each vehicle
 // owns real memory laid out the way the stand-in executable's patterns describe it (see
 // VehicleLayout.h), so the plug-in reads and writes it exactly as it would the game's.
+#include "GameHash.h"
 #include "VehicleLayout.h"
 
 #include <cstdint>
@@ -99,7 +100,5 @@ private:
     int nextPlate_ = 1;
 };
 
-// The game's hash of a model name (one-at-a-time over the lower-cased text).
-[[nodiscard]] std::uint32_t GameHash(const std::string& text);
 
 }  // namespace sim

@@ -40,7 +40,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(DataFolder()))
             fs::remove_all(entry.path());
         // The vehicle's model, as the world would answer it.
-        sim::Host::Get().RegisterNative(0x9f47b058362c84b5ULL, [](sim::NativeContext& call) {
+        sim::Host::Get().OverrideNative(0x9f47b058362c84b5ULL, [](sim::NativeContext& call) {
             call.ReturnUInt(call.Int(0) == kVehicle ? model : 0u);
         });
         sim::SetModelNames(Joaat("adder"), "ADDER", "Adder");

@@ -1,4 +1,5 @@
 // Notifications, the on-screen keyboard prompt and vehicle names, against the simulated host.
+#include "model/GameHash.h"
 #include "model/ModelNames.h"
 #include "model/Notifications.h"
 #include "model/OnscreenKeyboard.h"
@@ -85,8 +86,8 @@ TEST(HostDisplay, PromptFloatAcceptsNumbersAndLeavesTheValueOtherwise) {
 }
 
 TEST(HostDisplay, VehicleAndConfigurationNames) {
-    const std::uint32_t adder = sim::ModelNameHash("adder");
-    const std::uint32_t blista = sim::ModelNameHash("blista");
+    const std::uint32_t adder = sim::GameHash("adder");
+    const std::uint32_t blista = sim::GameHash("blista");
     sim::SetModelNames(adder, "ADDER", "Adder");
     sim::SetModelNames(blista, "BLISTA", std::nullopt);
     EXPECT_EQ(GetVehicleDisplayName(adder), "Adder");

@@ -1,0 +1,70 @@
+#pragma once
+// What the plug-in drew in the most recent frame, as the host's draw natives received it, plus the
+// screen the host reports and the host's text-width model. The list is cleared at the start of
+// every frame, so after a frame it holds exactly that frame's drawing.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+using Rgba = std::array<int, 4>;
+
+struct TextDraw {
+    std::string text;
+    float x = 0, y = 0;  // as passed (y includes any offset the caller added)
+    int font = 0;
+    float scale = 0;     // the vertical scale set before the draw
+    int justify = 0;
+    Rgba rgba{};
+    float wrapStart = 0, wrapEnd = 1;
+    bool aligned = false;  // drawn between the draw-alignment natives
+    int order = 0;         // position among all draws of the frame
+};
+
+struct RectDraw {
+    float x = 0, y = 0, w = 0, h = 0;
+    Rgba rgba{};
+    bool aligned = false;
+    int order = 0;
+};
+
+struct SpriteDraw {
+    std::string dict, name;
+    float x = 0, y = 0, w = 0, h = 0, rotation = 0;
+    Rgba rgba{};
+    bool dictLoaded = false;  // the host only shows sprites of loaded dictionaries
+    bool aligned = false;
+    int order = 0;
+};
+
+struct FrameDrawing {
+    std::vector<TextDraw> texts;
+    std::vector<RectDraw> rects;
+    std::vector<SpriteDraw> sprites;
+    int draws = 0;  // texts, rects and sprites so far
+};
+
+struct Screen {
+    int width = 1920;
+    int height = 1080;
+    float aspect = 16.0f / 9.0f;          // the aspect-ratio native, argument 0
+    float physicalAspect = 16.0f / 9.0f;  // the aspect-ratio native, argument 1
+    float safeZone = 1.0f;
+};
+
+// The drawing of the most recent frame (of the frame running, while a frame runs).
+[[nodiscard]] FrameDrawing& LastFrame();
+[[nodiscard]] Screen& ScreenSettings();
+// Width in screen fractions of a text in a font at a scale: proportional to its length in bytes.
+[[nodiscard]] float TextWidth(const std::string& text, int font, float scale);
+// Frame in which a texture dictionary was first requested; absent when never requested.
+[[nodiscard]] const std::map<std::string, std::uint64_t>& TextureRequests();
+// `print menu`: one line per text of the last frame, in draw order; numbers to five significant
+// digits.
+void PrintMenu(std::ostream& out);
+
+}  // namespace sim

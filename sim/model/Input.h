@@ -1,0 +1,38 @@
+#pragma once
+// The player's input as the plug-in sees it: keyboard keys (through the platform layer), controller
+// controls (held / just pressed / just released), the cheat query; and the per-frame effects the
+// plug-in asks of the game: disabled controls, hidden HUD parts, front-end sounds.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Desired state of a controller control from the next frame on.
+void SetControl(int control, bool down);
+// Down in the next frame, up in the one after.
+void TapControl(int control);
+// A keyboard key by virtual-key code, from now on.
+void SetKey(int vk, bool down);
+// Down in the next frame, up in the one after.
+void TapKey(int vk);
+// The cheat query reports this text in the next frame only.
+void EnterCheat(const std::string& text);
+// Every key and control up, focus on, no cheat pending (a fresh player between in-process tests).
+void ResetInput();
+// Virtual-key code of a key name ("VK_OEM_4", "UP", "A", "7"), or -1.
+[[nodiscard]] int KeyCodeByName(const std::string& name);
+
+struct SoundPlay {
+    std::string name, set;
+};
+
+// Effects asked for in the most recent frame, in order.
+[[nodiscard]] const std::vector<int>& DisabledControls();
+[[nodiscard]] const std::vector<int>& HiddenHudComponents();
+[[nodiscard]] const std::vector<SoundPlay>& Sounds();
+// Last value passed to the cinematic-button native (-1 before any call).
+[[nodiscard]] int CinematicButtonActive();
+
+}  // namespace sim

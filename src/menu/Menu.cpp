@@ -1,0 +1,447 @@
+#include "menu/Menu.h"
+
+#include "host/Native.h"
+#include "host/ScriptHook.h"
+#include "menu/MenuNatives.h"
+#include "menu/ScriptProbe.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+namespace Varnel {
+
+namespace {
+
+constexpr const char* kNoMenu = "reserved_nomenu";
+constexpr const char* kMainMenu = "mainmenu";
+constexpr std::uint64_t kControllerSilenceMs = 1000;
+
+// Host controls: select and back (gate, delay reset), their actions, the four directions, and the
+// left/right pair the hold acceleration asks for.
+constexpr int kControlSelect = 176;
+constexpr int kControlBack = 177;
+constexpr int kControlSelectAction = 201;
+constexpr int kControlBackAction = 202;
+constexpr int kControlUp = 188;
+constexpr int kControlDown = 187;
+constexpr int kControlLeft = 174;
+constexpr int kControlRight = 175;
+constexpr int kControlHoldLeft = 189;
+constexpr int kControlHoldRight = 190;
+constexpr int kGateControls[] = {kControlSelect, kControlBack, kControlUp, kControlDown, kControlLeft, kControlRight};
+
+// Game controls kept from acting while the menu is open, in this order.
+constexpr int kBlockedControls[] = {27, 46, 80, 85, 140, 141, 142, 143, 48, 19};
+
+std::int64_t Elapsed(std::uint64_t now, std::uint64_t since) {
+    return static_cast<std::int64_t>(now) - static_cast<std::int64_t>(since);
+}
+
+}  // namespace
+
+Menu::Menu() : delayStart(Platform::TickCountMs()) {}
+
+void Menu::Initialize() {
+    selectorGlobal = ProbeSelectorGlobal();
+    menuStack[0] = kNoMenu;
+    currentMenuName = kNoMenu;
+}
+
+void Menu::ReadSettings() { settings.ReadSettings(controls, *this); }
+
+// --- input -------------------------------------------------------------------------------------------
+
+void Menu::CheckKeys() {
+    if (!cheatString.empty()) {
+        const int hash = Native::Int(Natives::kStringHash, cheatString.c_str());
+        if (Native::Bool(Natives::kCheatJustEntered, hash)) {
+            OpenMenu();
+            controls.Update();
+            optionPress = false;
+            return;
+        }
+    }
+
+    controls.Update();
+    optionPress = false;
+    const std::uint64_t now = Platform::TickCountMs();
+
+    bool keyWentDown = false;
+    bool keyChanged = false;
+    for (int i = 0; i < MenuControls::BindingCount; ++i) {
+        keyWentDown = keyWentDown || controls.WentDown(i);
+        keyChanged = keyChanged || controls.Changed(i);
+    }
+    bool controlWentDown = false;
+    bool controlActive = false;
+    for (const int control : kGateControls) {
+        controlWentDown = controlWentDown || MenuControls::IsControllerJustPressed(control);
+        controlActive = controlActive || MenuControls::IsControllerHeld(control) ||
+                        MenuControls::IsControllerJustReleased(control);
+    }
+
+    if (Elapsed(now, delayStart) > currentDelay || keyWentDown || (controllerAllowed && controlWentDown))
+        handleNavigation();
+
+    if (keyChanged || controlActive)
+        currentDelay = baseDelay;
+
+    // Hold acceleration: the longer a direction is held, the shorter the repeat delay. The
+    // controller's left and right are asked as 189/190 here, not 174/175 as everywhere else.
+    const auto keyHeldFor = [&](int binding, std::uint64_t threshold) {
+        if (controls.WentDown(binding))
+            controls.pressedAt[binding] = now;
+        return controls.IsKeyDown(binding) && now - controls.pressedAt[binding] >= threshold;
+    };
+    for (std::size_t i = 2; i - 1 < delays.size(); ++i) {
+        const std::uint64_t threshold = i * static_cast<std::uint64_t>(baseDelay);
+        if (keyHeldFor(MenuControls::MenuUp, threshold) || controls.IsControllerHeldFor(kControlUp, threshold) ||
+            keyHeldFor(MenuControls::MenuDown, threshold) || controls.IsControllerHeldFor(kControlDown, threshold) ||
+            keyHeldFor(MenuControls::MenuLeft, threshold) ||
+            controls.IsControllerHeldFor(kControlHoldLeft, threshold) ||
+            keyHeldFor(MenuControls::MenuRight, threshold) ||
+            controls.IsControllerHeldFor(kControlHoldRight, threshold))
+            currentDelay = delays[i - 1];
+    }
+
+    if (!controllerAllowed && Elapsed(now, delayStart) > static_cast<std::int64_t>(kControllerSilenceMs))
+        controllerAllowed = true;
+}
+
+void Menu::handleNavigation() {
+    const std::uint64_t now = Platform::TickCountMs();
+    for (const int binding : {MenuControls::MenuSelect, MenuControls::MenuCancel, MenuControls::MenuUp,
+                              MenuControls::MenuDown, MenuControls::MenuLeft, MenuControls::MenuRight}) {
+        if (controls.IsKeyDown(binding))
+            controllerAllowed = false;
+    }
+
+    const bool toggle = controls.Released(MenuControls::MenuKey) ||
+                        (controllerAllowed && controls.controllerButton1 >= 0 &&
+                         MenuControls::IsControllerHeld(controls.controllerButton1) &&
+                         controls.controllerButton2 >= 0 &&
+                         MenuControls::IsControllerJustPressed(controls.controllerButton2));
+    if (toggle) {
+        if (menuLevel == 0)
+            OpenMenu();
+        else
+            CloseMenu();
+        delayStart = now;
+        return;
+    }
+
+    if (controls.Released(MenuControls::MenuCancel) ||
+        (controllerAllowed && MenuControls::IsControllerJustReleased(kControlBackAction))) {
+        if (menuLevel > 0) {
+            if (menuLevel == 1)
+                closeEffects();
+            backMenu();
+        }
+        delayStart = now;
+    }
+    if (controls.Released(MenuControls::MenuSelect) ||
+        (controllerAllowed && MenuControls::IsControllerJustReleased(kControlSelectAction))) {
+        playNavigationSound();
+        optionPress = true;
+        delayStart = now;
+    }
+    if (controls.IsKeyDown(MenuControls::MenuDown) ||
+        (controllerAllowed && MenuControls::IsControllerHeld(kControlDown))) {
+        currentOption = currentOption < optionCount ? currentOption + 1 : 1;
+        playNavigationSound();
+        optionPress = leftPress = rightPress = false;
+        delayStart = now;
+    }
+    if (controls.IsKeyDown(MenuControls::MenuUp) || (controllerAllowed && MenuControls::IsControllerHeld(kControlUp))) {
+        currentOption = currentOption > 1 ? currentOption - 1 : optionCount;
+        playNavigationSound();
+        optionPress = leftPress = rightPress = false;
+        delayStart = now;
+    }
+    if (controls.IsKeyDown(MenuControls::MenuLeft) ||
+        (controllerAllowed && MenuControls::IsControllerHeld(kControlLeft))) {
+        playNavigationSound();
+        leftPress = true;
+        delayStart = now;
+    }
+    if (controls.IsKeyDown(MenuControls::MenuRight) ||
+        (controllerAllowed && MenuControls::IsControllerHeld(kControlRight))) {
+        playNavigationSound();
+        rightPress = true;
+        delayStart = now;
+    }
+}
+
+// --- opening, closing and the menu stack -------------------------------------------------------------
+
+void Menu::OpenMenu() {
+    if (menuLevel != 0)
+        return;
+    enterMenu(kMainMenu);
+    const float aspect = Native::Float(Natives::kAspectRatio, false);
+    menuWidth = baseMenuWidth * kWideAspect / aspect;
+    if (onOpen)
+        onOpen();
+    if (buttonHints.Handle() == 0)
+        buttonHints.Request();
+}
+
+void Menu::CloseMenu() {
+    while (menuLevel > 0)
+        backMenu();
+    buttonHints.Release();
+    closeEffects();
+}
+
+void Menu::closeEffects() {
+    Native::Invoke(Natives::kCinematicButtonActive, true);
+    writeSelectorGlobal(0);
+    if (onExit)
+        onExit();
+}
+
+void Menu::enterMenu(const std::string& name) {
+    // The stack has 255 slots; a menu nested deeper is not entered.
+    if (menuLevel < 0 || menuLevel >= static_cast<int>(std::size(menuStack)))
+        return;
+    menuStack[menuLevel] = currentMenuName;
+    lastOption[currentMenuName] = currentOption;
+    ++menuLevel;
+    currentMenuName = name;
+    const auto it = lastOption.find(name);
+    currentOption = it != lastOption.end() ? it->second : 1;
+    playNavigationSound();
+    optionPress = leftPress = rightPress = false;
+}
+
+void Menu::backMenu() {
+    playNavigationSound();
+    lastOption[currentMenuName] = currentOption;
+    currentMenuName = menuStack[menuLevel - 1];
+    --menuLevel;
+    const auto it = lastOption.find(currentMenuName);
+    currentOption = it != lastOption.end() ? it->second : 1;
+}
+
+void Menu::playNavigationSound() const {
+    if (menuLevel > 0)
+        Native::Invoke(Natives::kPlaySound, -1, "NAV_UP_DOWN", "HUD_FRONTEND_DEFAULT_SOUNDSET", 0);
+}
+
+void Menu::writeSelectorGlobal(std::uint64_t value) const {
+    if (selectorGlobal == 0)
+        return;
+    if (std::uint64_t* global = getGlobalPtr(selectorGlobal))
+        *global = value;
+}
+
+void Menu::blockGameControls() const {
+    Native::Invoke(Natives::kCinematicButtonActive, false);
+    writeSelectorGlobal(1);
+    for (const int control : kBlockedControls)
+        Native::Invoke(Natives::kDisableControl, 0, control, true);
+}
+
+void Menu::EndMenu() {
+    if (menuLevel < 1)
+        return;
+    drawMenuDetails();
+    drawLayers();
+    Native::Invoke(Natives::kHideHelpTextThisFrame);
+    for (int component = 6; component <= 10; ++component)
+        Native::Invoke(Natives::kHideHudComponentThisFrame, component);
+    blockGameControls();
+    drawButtonHints();
+}
+
+// --- rows --------------------------------------------------------------------------------------------
+
+Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails) {
+    Row row;
+    row.n = ++optionCount;
+    row.highlighted = currentOption == row.n;
+    row.visible = (currentOption <= maxDisplay && row.n <= maxDisplay) ||
+                  (currentOption - maxDisplay < row.n && row.n <= currentOption);
+    row.top = currentOption <= maxDisplay
+                  ? menuY + runningY
+                  : menuY + headerEndY + static_cast<float>(maxDisplay - currentOption - 1 + row.n) * optionHeight;
+    row.centre = row.top + 0.0175f;
+
+    if (row.visible) {
+        const float available = menuWidth - 2.0f * margin;
+        const float scale = rowTextScale();
+        std::string shown = text;
+        bool shortened = false;
+        while (!shown.empty() && measureText(shown, scale, optionsFont) > available) {
+            shown.pop_back();
+            shortened = true;
+        }
+        if (shortened) {
+            shown.resize(shown.size() > 3 ? shown.size() - 3 : 0);
+            shown += "...";
+        }
+        queueText(textLayer, std::move(shown), optionsFont, leftEdge() + margin, row.top,
+                  optionTextSize, row.highlighted ? optionsTextSelectColor : optionsTextColor, 1);
+
+        if (row.highlighted) {
+            float barY = row.centre;
+            if (smoothScrolling) {
+                const float frameTime = Native::Float(Natives::kFrameTime);
+                const float keep = powf(smoothFactor, frameTime);
+                highlightY = highlightY + (row.centre - highlightY) * (1.0f - keep);
+                barY = highlightY;
+            }
+            queueSprite(highlightLayer, highlightTextureIndex, menuX, barY, menuWidth, optionHeight, 0.0f, highlight);
+            if (!rowDetails.empty())
+                details = rowDetails;
+        }
+    }
+    runningY += optionHeight;
+    return row;
+}
+
+bool Menu::Option(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails) {
+    const Row row = addRow(text, highlight, rowDetails);
+    return optionPress && row.highlighted;
+}
+
+bool Menu::Option(const std::string& text, const std::vector<std::string>& rowDetails) {
+    return Option(text, scrollerColor, rowDetails);
+}
+
+bool Menu::MenuOption(const std::string& text, const std::string& menuName,
+                      const std::vector<std::string>& rowDetails) {
+    const Row row = addRow(text, scrollerColor, rowDetails);
+    if (row.visible)
+        queueText(textLayer, "2", 3, 0.5f * rightInset, row.top, 0.75f * optionTextSize,
+                  row.highlighted ? optionsTextSelectColor : optionsTextColor, 2);
+    if (optionPress && row.highlighted) {
+        // Cleared so that the rows of the menu entered now do not see the same press.
+        optionPress = false;
+        enterMenu(menuName);
+        return true;
+    }
+    return false;
+}
+
+bool Menu::BoolOption(const std::string& text, bool& value, const std::vector<std::string>& rowDetails) {
+    const Row row = addRow(text, scrollerColor, rowDetails);
+    if (row.visible) {
+        const char* name = row.highlighted ? (value ? "shop_box_tickb" : "shop_box_blankb")
+                                           : (value ? "shop_box_tick" : "shop_box_blank");
+        queueSprite(iconLayer, "commonmenu", name, rightEdge() - rightInset, row.centre, 0.0475f / screenRatio(),
+                    0.0475f, 0.0f, optionsTextColor);
+    }
+    if (optionPress && row.highlighted) {
+        value = !value;
+        return true;
+    }
+    return false;
+}
+
+bool Menu::FloatOption(const std::string& text, float& value, float min, float max, float step,
+                       std::function<bool(float&)> onSelect, const std::vector<std::string>& rowDetails) {
+    const Row row = addRow(text, scrollerColor, rowDetails);
+
+    // Digits shown: six less one for every trailing zero of the step in millionths, 2 to 6.
+    const float millionths = step * 1000000.0f;
+    int steps = static_cast<int>(millionths);
+    int zeros = 0;
+    while (steps != 0 && steps % 10 == 0) {
+        steps /= 10;
+        ++zeros;
+    }
+    const int precision = std::clamp(6 - zeros, 2, 6);
+    char buffer[100];
+    std::snprintf(buffer, sizeof buffer, "%.*f", precision, static_cast<double>(value));
+    if (row.visible)
+        drawOptionValue(buffer, row, min != max ? 1 : 0);
+
+    if (row.highlighted) {
+        if (leftPress) {
+            value = value <= min ? max : value - step;
+            leftPress = false;
+            return true;
+        }
+        if (value < min)
+            value = max;
+        if (rightPress) {
+            value = value >= max ? min : value + step;
+            rightPress = false;
+            return true;
+        }
+        if (value > max)
+            value = min;
+        if (optionPress && onSelect) {
+            float typed = value;
+            if (onSelect(typed))
+                value = typed;
+        }
+    }
+    return optionPress && row.highlighted;
+}
+
+bool Menu::StringArray(const std::string& text, const std::vector<std::string>& items, int& index,
+                       const std::vector<std::string>& rowDetails) {
+    const Row row = addRow(text, scrollerColor, rowDetails);
+    const int max = static_cast<int>(items.size()) - 1;
+    if (index < 0 || index > max) {
+        if (row.visible)
+            drawOptionValue("error (" + std::to_string(index) + ")", row, max);
+        return false;
+    }
+    if (row.visible)
+        drawOptionValue(items[static_cast<std::size_t>(index)], row, max);
+    return stepIndex(index, max);
+}
+
+bool Menu::stepIndex(int& index, int max) {
+    const bool highlighted = currentOption == optionCount;
+    if (highlighted) {
+        if (leftPress) {
+            index = index > 0 ? index - 1 : max;
+            leftPress = false;
+            return true;
+        }
+        if (index < 0)
+            index = max;
+        if (rightPress) {
+            index = index < max ? index + 1 : 0;
+            rightPress = false;
+            return true;
+        }
+        if (index > max)
+            index = 0;
+    }
+    return optionPress && highlighted;
+}
+
+bool Menu::OptionPlus(const std::string& text, const std::vector<std::string>& extras, bool* highlighted,
+                      std::function<void()> onRight, std::function<void()> onLeft, const std::string& title,
+                      const std::vector<std::string>& rowDetails) {
+    const Row row = addRow(text, scrollerColor, rowDetails);
+    const bool isHighlighted = currentOption == optionCount;
+    if (highlighted)
+        *highlighted = isHighlighted;
+    if (isHighlighted) {
+        if (onLeft && leftPress) {
+            onLeft();
+            leftPress = false;
+        } else if (onRight && rightPress) {
+            onRight();
+            rightPress = false;
+        }
+    }
+    if (isHighlighted && !extras.empty() && row.visible)
+        drawOptionPlusExtras(extras, title);
+    return optionPress && isHighlighted;
+}
+
+void Menu::OptionPlusPanel(const std::vector<std::string>& extras, const std::string& title) {
+    drawOptionPlusExtras(extras, title);
+}
+
+}  // namespace Varnel

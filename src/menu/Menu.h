@@ -1,0 +1,213 @@
+#pragma once
+// Varnel::Menu: an immediate-mode in-game menu. Every frame the owner calls CheckKeys(), then the
+// body of the menu named GetCurrentMenuName() (Title, Subtitle, one option call per row), then
+// EndMenu(). Option calls queue their drawing into five layers, replayed back to front at the end
+// of the frame; each returns whether the player acted on its row in this frame.
+#include "menu/MenuControls.h"
+#include "menu/MenuSettings.h"
+#include "menu/ScaleformMovie.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Varnel {
+
+// Four components 0-255; values read from the settings file are not clamped.
+struct Color {
+    int R;
+    int G;
+    int B;
+    int A;
+};
+
+class Menu {
+public:
+    Menu();
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+    ~Menu() = default;
+
+    // --- set-up, once, in this order ---------------------------------------------------------
+    void SetOpenCallback(std::function<void()> callback) { onOpen = std::move(callback); }
+    void SetExitCallback(std::function<void()> callback) { onExit = std::move(callback); }
+    // Full path of settings_menu.ini.
+    void SetSettingsFile(std::string path) { settings.path = std::move(path); }
+    // Finds the selector global (may hold start-up for up to 10 s), then leaves the menu closed.
+    void Initialize();
+    // Reads settings_menu.ini into the bindings and members; menuX is the left edge afterwards.
+    void ReadSettings();
+
+    // --- per frame -----------------------------------------------------------------------------
+    // Input step: cheat text, open/close, navigation. Runs open or closed.
+    void CheckKeys();
+    // Draws the queued frame and applies the per-frame effects on the game; nothing when closed.
+    void EndMenu();
+    [[nodiscard]] const std::string& GetCurrentMenuName() const { return currentMenuName; }
+
+    // --- body operations -------------------------------------------------------------------------
+    // Starts the frame's layout: resets the row count and position. Call before any option.
+    void Title(const std::string& title, const std::string& textureDict, const std::string& textureName,
+               float textSize);
+    // Fits the text size to the menu width and uses the title texture.
+    void Title(const std::string& title);
+    void Subtitle(const std::string& text);
+    // True when select was pressed on this row.
+    bool Option(const std::string& text, Color highlight, const std::vector<std::string>& details = {});
+    bool Option(const std::string& text, const std::vector<std::string>& details = {});
+    // True when select was pressed; `menuName` is shown from now on.
+    bool MenuOption(const std::string& text, const std::string& menuName,
+                    const std::vector<std::string>& details = {});
+    // True when select was pressed; `value` was inverted.
+    bool BoolOption(const std::string& text, bool& value, const std::vector<std::string>& details = {});
+    // True when left or right stepped `value`, or select was pressed (then `onSelect` may replace it).
+    // Steps are not clamped: a value outside [min, max] jumps to the opposite bound when next shown.
+    bool FloatOption(const std::string& text, float& value, float min, float max, float step,
+                     std::function<bool(float&)> onSelect, const std::vector<std::string>& details = {});
+    // True when left or right stepped `index`, or select was pressed; an index outside the items
+    // shows "error (index)" and returns false.
+    bool StringArray(const std::string& text, const std::vector<std::string>& items, int& index,
+                     const std::vector<std::string>& details = {});
+    // True when select was pressed. Left and right call the callbacks (at most one per frame); the
+    // side panel shows `extras` while the row is highlighted.
+    bool OptionPlus(const std::string& text, const std::vector<std::string>& extras, bool* highlighted,
+                    std::function<void()> onRight, std::function<void()> onLeft, const std::string& title,
+                    const std::vector<std::string>& details = {});
+    // Draws the side panel now, for a row the caller knows is highlighted.
+    void OptionPlusPanel(const std::vector<std::string>& extras, const std::string& title);
+
+    // --- members, in this order; the owner and the settings reader set them --------------------------
+    std::string imgPrefix = "!IMG:";
+    std::string sprPrefix = "!SPR:";
+    float highlightY = 0.0f;
+    float menuX = 0.0f;  // horizontal centre once the owner has moved it from the left edge
+    float menuY = 0.0f;  // top edge
+    std::string cheatString;
+    Color titleTextColor = {255, 255, 255, 255};
+    Color titleBackgroundColor = {255, 255, 255, 255};
+    int titleFont = 1;
+    Color optionsTextColor = {255, 255, 255, 255};
+    Color optionsBackgroundColor = {0, 0, 0, 255};
+    Color optionsTextSelectColor = {0, 0, 0, 255};
+    Color scrollerColor = {255, 255, 255, 255};
+    int optionsFont = 0;
+    bool smoothScrolling = false;
+    float smoothFactor = 0.00001f;  // fraction of the distance left after one second of gliding
+    std::uint16_t selectorGlobal = 0;  // host script global held at 1 while open; 0 = none
+    ScaleformMovie buttonHints{"instructional_buttons"};
+    MenuControls controls;
+    MenuSettings settings;
+    std::function<void()> onOpen;
+    std::function<void()> onExit;
+    std::vector<std::function<void()>> backgroundLayer;
+    std::vector<std::function<void()>> barLayer;
+    std::vector<std::function<void()>> highlightLayer;
+    std::vector<std::function<void()>> iconLayer;
+    std::vector<std::function<void()>> textLayer;
+    std::vector<std::string> details;  // detail lines of the highlighted row, this frame
+    float margin = 0.005f;
+    float rightInset = 0.015f;
+    float menuWidth = 0.225f;  // recomputed from the aspect ratio on opening
+    float baseMenuWidth = 0.225f;
+    float optionHeight = 0.035f;
+    float optionTextSize = 0.45f;
+    float rowCentreOffset = 0.0175f;
+    float titleHeight = 0.1f;
+    float titleTextSize = 1.15f;
+    float titleTextOffset = 0.015f;
+    float titleCentreOffset = 0.05f;
+    float subtitleHeight = 0.035f;
+    float subtitleCentreOffset = 0.0175f;
+    float subtitleTextSize = 0.45f;
+    float detailLineHeight = 0.025f;
+    int maxDisplay = 10;
+    float runningY = 0.0f;  // next row's top, relative to menuY
+    int optionCount = 0;    // rows so far in this frame
+    int currentOption = 0;  // highlighted row, 1-based
+    bool optionPress = false;  // one-frame pulse
+    bool leftPress = false;    // held until a stepping row consumes it
+    bool rightPress = false;
+    std::string menuStack[255];
+    std::string currentMenuName;
+    std::unordered_map<std::string, int> lastOption;
+    int menuLevel = 0;  // 0 = closed
+    float headerEndY = 0.0f;
+    std::uint64_t delayStart;  // tick count of the last navigation action
+    std::vector<int> delays = {240, 120, 75, 40, 20, 10};  // key repeat, slowest first
+    int baseDelay = 240;
+    int currentDelay = 240;
+    bool controllerAllowed = true;
+    std::vector<std::string> textureNames = {"", "gradient_nav", "interaction_bgd", "gradient_bgd", "gradient_nav"};
+    std::vector<std::string> textureDicts = {"", "commonmenu", "commonmenu", "commonmenu", "commonmenu"};
+    int titleTextureIndex = 2;
+    int backgroundTextureIndex = 3;
+    int highlightTextureIndex = 4;
+
+private:
+    // The aspect ratio the layout sizes are made for (16:9).
+    static constexpr float kWideAspect = 1.7777778f;
+
+    // Where the row just counted sits and whether it is drawn.
+    struct Row {
+        int n = 0;
+        bool highlighted = false;
+        bool visible = false;
+        float top = 0.0f;
+        float centre = 0.0f;
+    };
+
+    // --- engine ------------------------------------------------------------------------------------
+    void handleNavigation();
+    void OpenMenu();
+    void CloseMenu();
+    void closeEffects();
+    void enterMenu(const std::string& name);
+    void backMenu();
+    void playNavigationSound() const;
+    void blockGameControls() const;
+    void writeSelectorGlobal(std::uint64_t value) const;
+    Row addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails);
+    bool stepIndex(int& index, int max);
+
+    // --- drawing -------------------------------------------------------------------------------------
+    [[nodiscard]] float measureText(const std::string& text, float scale, int font) const;
+    void drawText(const std::string& text, int font, float x, float y, float scale, Color color, int justify) const;
+    static void drawRect(float x, float y, float width, float height, Color color);
+    static void drawSprite(const std::string& dict, const std::string& name, float x, float y, float width,
+                           float height, float rotation, Color color);
+    [[nodiscard]] std::vector<std::string> wrapText(float maxWidth, const std::string& text, float scale,
+                                                    int font) const;
+    void fitTitle(std::string& title, float& scale, float startScale) const;
+    // Size of row-font text as drawText draws it.
+    [[nodiscard]] float rowTextScale() const;
+    [[nodiscard]] float leftEdge() const { return menuX - 0.5f * menuWidth; }
+    [[nodiscard]] float rightEdge() const { return menuX + 0.5f * menuWidth; }
+    // Dictionary and name of an entry of the texture table; empty for an index outside it.
+    [[nodiscard]] std::pair<std::string, std::string> texture(int textureIndex) const;
+    // Horizontal over vertical pixel count of the screen.
+    [[nodiscard]] static float screenRatio();
+    void queueText(std::vector<std::function<void()>>& layer, std::string text, int font, float x, float y,
+                   float scale, Color color, int justify);
+    void queueSprite(std::vector<std::function<void()>>& layer, int textureIndex, float x, float y, float width,
+                     float height, float rotation, Color color);
+    void queueSprite(std::vector<std::function<void()>>& layer, std::string dict, std::string name, float x,
+                     float y, float width, float height, float rotation, Color color);
+    void queueRect(std::vector<std::function<void()>>& layer, float x, float y, float width, float height,
+                   Color color);
+    void drawOptionValue(const std::string& text, const Row& row, int arrows);
+    void drawMenuDetails();
+    void drawMenuDetails(const std::vector<std::string>& lines, float y0);
+    void drawOptionPlusExtras(const std::vector<std::string>& extras, const std::string& title);
+    void drawOptionPlusTitle(const std::string& title);
+    void drawOptionPlusText(const std::string& line, float& h);
+    void drawOptionPlusSprite(const std::string& line, float& h);
+    void drawOptionPlusImage(const std::string& line, float& h);
+    void drawOptionPlusFormatError(const std::string& line, float& h);
+    void drawLayers();
+    void drawButtonHints();
+};
+
+}  // namespace Varnel

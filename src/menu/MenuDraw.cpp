@@ -1,0 +1,366 @@
+// Drawing of the menu: the host drawing primitives, the layout of title, rows, footer, details
+// and side panel, and the end-of-frame replay of the five layers, the only place that draws.
+#include "menu/Menu.h"
+
+#include "host/Native.h"
+#include "host/ScriptHook.h"
+#include "menu/MenuNatives.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace Varnel {
+
+namespace {
+
+constexpr Color kBlack = {0, 0, 0, 255};
+constexpr Color kWhite = {255, 255, 255, 255};
+constexpr int kMaxTitleReductions = 50;
+
+}  // namespace
+
+// --- host primitives ---------------------------------------------------------------------------------
+
+float Menu::measureText(const std::string& text, float scale, int font) const {
+    Native::Invoke(Natives::kBeginTextWidth, "STRING");
+    Native::Invoke(Natives::kAddTextString, text.c_str());
+    Native::Invoke(Natives::kSetTextFont, font);
+    Native::Invoke(Natives::kSetTextScale, scale, scale);
+    return Native::Float(Natives::kEndTextWidth, 1);
+}
+
+void Menu::drawText(const std::string& text, int font, float x, float y, float scale, Color color,
+                    int justify) const {
+    // Right-aligned text ends x before the menu's right edge.
+    if (justify == 2)
+        Native::Invoke(Natives::kSetTextWrap, leftEdge(), rightEdge() - x);
+    Native::Invoke(Natives::kSetTextJustification, justify);
+    Native::Invoke(Natives::kSetTextFont, font);
+    // Font 0 draws large and high: it is scaled down and moved down a little.
+    Native::Invoke(Natives::kSetTextScale, 0.0f, font == 0 ? scale * 0.75f : scale);
+    Native::Invoke(Natives::kSetTextColour, color.R, color.G, color.B, color.A);
+    Native::Invoke(Natives::kBeginTextDisplay, "STRING");
+    Native::Invoke(Natives::kAddTextString, text.c_str());
+    Native::Invoke(Natives::kEndTextDisplay, x, font == 0 ? y + 0.003f : y, 0);
+}
+
+void Menu::drawRect(float x, float y, float width, float height, Color color) {
+    Native::Invoke(Natives::kDrawRect, x, y, width, height, color.R, color.G, color.B, color.A, 0);
+}
+
+void Menu::drawSprite(const std::string& dict, const std::string& name, float x, float y, float width,
+                      float height, float rotation, Color color) {
+    if (Native::Bool(Natives::kTextureDictLoaded, dict.c_str()))
+        Native::Invoke(Natives::kDrawSprite, dict.c_str(), name.c_str(), x, y, width, height, rotation, color.R,
+                       color.G, color.B, color.A, 0, 0);
+    else
+        Native::Invoke(Natives::kRequestTextureDict, dict.c_str(), 0);
+}
+
+float Menu::rowTextScale() const { return optionsFont == 0 ? optionTextSize * 0.75f : optionTextSize; }
+
+float Menu::screenRatio() {
+    int width = 0;
+    int height = 0;
+    Native::Invoke(Natives::kScreenResolution, &width, &height);
+    return static_cast<float>(width) / static_cast<float>(height);
+}
+
+// --- text layout -------------------------------------------------------------------------------------
+
+std::vector<std::string> Menu::wrapText(float maxWidth, const std::string& text, float scale, int font) const {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream words(text);
+    std::string word;
+    while (std::getline(words, word, ' ')) {
+        if (maxWidth < measureText(word, scale, font) + measureText(line, scale, font)) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += word;
+        line += ' ';
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+void Menu::fitTitle(std::string& title, float& scale, float startScale) const {
+    const float available = menuWidth - 2.0f * margin;
+    scale = startScale;
+    int reductions = 0;
+    while (measureText(title, scale, titleFont) > available) {
+        if (scale > 0.5f * titleTextSize && reductions < kMaxTitleReductions) {
+            scale -= 0.01f;
+            ++reductions;
+            continue;
+        }
+        const std::vector<std::string> lines = wrapText(available, title, scale, titleFont);
+        title.clear();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                title += '\n';
+            title += lines[i];
+        }
+        return;
+    }
+}
+
+// --- queueing ----------------------------------------------------------------------------------------
+
+void Menu::queueText(std::vector<std::function<void()>>& layer, std::string text, int font, float x, float y,
+                     float scale, Color color, int justify) {
+    layer.emplace_back([this, text = std::move(text), font, x, y, scale, color, justify] {
+        drawText(text, font, x, y, scale, color, justify);
+    });
+}
+
+void Menu::queueSprite(std::vector<std::function<void()>>& layer, std::string dict, std::string name, float x,
+                       float y, float width, float height, float rotation, Color color) {
+    layer.emplace_back([dict = std::move(dict), name = std::move(name), x, y, width, height, rotation, color] {
+        drawSprite(dict, name, x, y, width, height, rotation, color);
+    });
+}
+
+std::pair<std::string, std::string> Menu::texture(int textureIndex) const {
+    const auto index = static_cast<std::size_t>(textureIndex);
+    return {index < textureDicts.size() ? textureDicts[index] : std::string(),
+            index < textureNames.size() ? textureNames[index] : std::string()};
+}
+
+void Menu::queueSprite(std::vector<std::function<void()>>& layer, int textureIndex, float x, float y, float width,
+                       float height, float rotation, Color color) {
+    auto [dict, name] = texture(textureIndex);
+    queueSprite(layer, std::move(dict), std::move(name), x, y, width, height, rotation, color);
+}
+
+void Menu::queueRect(std::vector<std::function<void()>>& layer, float x, float y, float width, float height,
+                     Color color) {
+    layer.emplace_back([x, y, width, height, color] { drawRect(x, y, width, height, color); });
+}
+
+// --- header --------------------------------------------------------------------------------------------
+
+void Menu::Title(const std::string& title, const std::string& textureDict, const std::string& textureName,
+                 float textSize) {
+    runningY = 0.0f;
+    optionCount = 0;
+    const auto lineBreaks = static_cast<float>(std::count(title.begin(), title.end(), '\n'));
+    const float textTop = menuY + titleTextOffset + (titleTextSize - textSize) * 2.0f * titleTextOffset -
+                          lineBreaks * titleHeight / 5.0f;
+    queueText(textLayer, title, titleFont, menuX, textTop, textSize, titleTextColor, 0);
+    queueSprite(backgroundLayer, textureDict, textureName, menuX, menuY + titleCentreOffset, menuWidth, titleHeight,
+                0.0f, titleBackgroundColor);
+    runningY = titleHeight;
+    headerEndY = titleHeight;
+}
+
+void Menu::Title(const std::string& title) {
+    std::string fitted = title;
+    float size = titleTextSize;
+    fitTitle(fitted, size, titleTextSize);
+    const auto [dict, name] = texture(titleTextureIndex);
+    Title(fitted, dict, name, size);
+}
+
+void Menu::Subtitle(const std::string& text) {
+    queueText(textLayer, text, optionsFont, leftEdge() + margin, menuY + runningY, subtitleTextSize, titleTextColor,
+              1);
+    queueRect(barLayer, menuX, menuY + runningY + subtitleCentreOffset, menuWidth, subtitleHeight, kBlack);
+    runningY += subtitleHeight;
+    headerEndY += subtitleHeight;
+}
+
+// --- values --------------------------------------------------------------------------------------------
+
+void Menu::drawOptionValue(const std::string& text, const Row& row, int arrows) {
+    const float width = measureText(text, rowTextScale(), optionsFont);
+    float arrowWidth = 0.0f;
+    if (arrows > 0) {
+        arrowWidth = 0.025f / screenRatio();
+        const Color arrowColor = row.highlighted ? kBlack : kWhite;
+        queueSprite(iconLayer, "commonmenu", "arrowleft", rightEdge() - rightInset - width - arrowWidth, row.centre,
+                    arrowWidth, 0.025f, 0.0f, arrowColor);
+        queueSprite(iconLayer, "commonmenu", "arrowright", rightEdge() - rightInset, row.centre, arrowWidth, 0.025f,
+                    0.0f, arrowColor);
+    }
+    queueText(textLayer, text, optionsFont, 0.5f * rightInset + arrowWidth, row.top, optionTextSize,
+              row.highlighted ? optionsTextSelectColor : optionsTextColor, 2);
+}
+
+// --- footer and details ----------------------------------------------------------------------------
+
+void Menu::drawMenuDetails() {
+    const float footerTop = optionCount > maxDisplay
+                                ? menuY + headerEndY + static_cast<float>(maxDisplay) * optionHeight
+                                : menuY + runningY;
+    const float footerCentre = footerTop + rowCentreOffset;
+    queueRect(barLayer, menuX, footerCentre, menuWidth, optionHeight, kBlack);
+    queueText(textLayer, std::to_string(currentOption) + " / " + std::to_string(optionCount), optionsFont,
+              0.5f * rightInset, footerTop, optionTextSize, titleTextColor, 2);
+    const auto shownRows = static_cast<float>(std::min(maxDisplay, optionCount));
+    queueSprite(backgroundLayer, backgroundTextureIndex, menuX, menuY + headerEndY + 0.5f * shownRows * optionHeight,
+                menuWidth, shownRows * optionHeight, 0.0f, optionsBackgroundColor);
+
+    if (!details.empty())
+        drawMenuDetails(details, footerCentre + optionHeight / 1.5f);
+
+    const auto arrow = [&](float y, float rotation) {
+        queueSprite(iconLayer, "commonmenu", "arrowright", menuX, y, 0.016f, 0.026f, rotation, titleTextColor);
+    };
+    if (currentOption == 1) {
+        arrow(footerTop + 0.0175f, 90.0f);
+    } else if (currentOption == optionCount) {
+        arrow(footerTop + 0.0175f, 270.0f);
+    } else {
+        arrow(footerTop + 0.0105f, 270.0f);
+        arrow(footerTop + 0.0245f, 90.0f);
+    }
+}
+
+void Menu::drawMenuDetails(const std::vector<std::string>& lines, float y0) {
+    const float scale = rowTextScale();
+    std::vector<std::string> wrapped;
+    for (const std::string& line : lines) {
+        std::vector<std::string> part = wrapText(menuWidth, line, scale, optionsFont);
+        wrapped.insert(wrapped.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    for (std::size_t i = 0; i < wrapped.size(); ++i)
+        queueText(textLayer, wrapped[i], optionsFont, leftEdge() + margin,
+                  y0 + static_cast<float>(i) * detailLineHeight, optionTextSize, optionsTextColor, 1);
+    queueRect(barLayer, menuX, y0, menuWidth, 0.0625f * optionHeight, kBlack);
+    const float height = static_cast<float>(wrapped.size()) * detailLineHeight + (optionHeight - detailLineHeight);
+    queueSprite(backgroundLayer, backgroundTextureIndex, menuX, y0 + 0.5f * height, menuWidth, height, 0.0f,
+                optionsBackgroundColor);
+}
+
+// --- side panel ----------------------------------------------------------------------------------------
+
+void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const std::string& title) {
+    drawOptionPlusTitle(title);
+    // Only a header of exactly one title and one subtitle gets the panel's subtitle bar.
+    if (headerEndY == titleHeight + subtitleHeight)
+        queueRect(barLayer, menuX + menuWidth, menuY + titleHeight + subtitleCentreOffset, menuWidth, subtitleHeight,
+                  kBlack);
+    float h = 0.0f;
+    for (const std::string& line : extras) {
+        if (line.starts_with(imgPrefix))
+            drawOptionPlusImage(line, h);
+        else if (line.starts_with(sprPrefix))
+            drawOptionPlusSprite(line, h);
+        else
+            drawOptionPlusText(line, h);
+    }
+    queueSprite(backgroundLayer, backgroundTextureIndex, menuX + menuWidth, menuY + headerEndY + 0.5f * h, menuWidth,
+                h, 0.0f, optionsBackgroundColor);
+}
+
+void Menu::drawOptionPlusTitle(const std::string& title) {
+    std::string fitted = title;
+    float size = titleTextSize;
+    fitTitle(fitted, size, titleTextSize);
+    const float x0 = menuX + menuWidth;
+    queueText(textLayer, std::move(fitted), titleFont, x0, menuY + titleTextOffset, size, titleTextColor, 0);
+    queueSprite(backgroundLayer, titleTextureIndex, x0, menuY + titleCentreOffset, menuWidth, titleHeight, 180.0f,
+                titleBackgroundColor);
+}
+
+void Menu::drawOptionPlusText(const std::string& line, float& h) {
+    const float top = menuY + headerEndY + h;
+    const std::vector<std::string> lines = wrapText(menuWidth, line, rowTextScale(), optionsFont);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        queueText(textLayer, lines[i], optionsFont, rightEdge() + margin,
+                  top + static_cast<float>(i) * 0.8f * optionHeight, optionTextSize, optionsTextColor, 1);
+    h += static_cast<float>(lines.size()) * 0.8f * optionHeight;
+}
+
+void Menu::drawOptionPlusSprite(const std::string& line, float& h) {
+    char dict[128] = {};
+    char name[128] = {};
+    int width = 0;
+    int height = 0;
+    const std::string format = sprPrefix + "%127s %127s W%dH%d";
+    if (std::sscanf(line.c_str(), format.c_str(), dict, name, &width, &height) != 4) {
+        drawOptionPlusFormatError(line, h);
+        return;
+    }
+    const float top = menuY + headerEndY + h;
+    const float imageWidth = menuWidth - 2.0f * margin;
+    const float aspect = Native::Float(Natives::kAspectRatio, false);
+    const float spriteHeight = imageWidth / static_cast<float>(width) * static_cast<float>(height) * aspect;
+    queueSprite(iconLayer, dict, name, rightEdge() + margin + 0.5f * imageWidth, top + 0.5f * spriteHeight + margin,
+                imageWidth, spriteHeight, 0.0f, titleTextColor);
+    h += 2.0f * margin + spriteHeight;
+}
+
+void Menu::drawOptionPlusImage(const std::string& line, float& h) {
+    int id = 0;
+    int width = 0;
+    int height = 0;
+    const std::string format = imgPrefix + "%dW%dH%d";
+    if (std::sscanf(line.c_str(), format.c_str(), &id, &width, &height) != 3) {
+        drawOptionPlusFormatError(line, h);
+        return;
+    }
+    const float top = menuY + headerEndY + h;
+    float imageWidth = menuWidth - 2.0f * margin;
+    const float imageHeight = imageWidth / static_cast<float>(width) * static_cast<float>(height);
+    float x = rightEdge() + margin;
+    const float y = top + margin;
+
+    const float safeZone = Native::Float(Natives::kSafeZoneSize);
+    const float safeOffset = (1.0f - safeZone) * 0.5f;
+    const float aspect = Native::Float(Natives::kAspectRatio, false);
+    const float physicalAspect = Native::Float(Natives::kAspectRatio, true);
+    const float unshifted = x;
+    if (aspect > kWideAspect)
+        x += (aspect - kWideAspect) / (2.0f * aspect);
+    float offsetX = safeOffset;
+    if (physicalAspect > aspect) {
+        const float q = aspect / physicalAspect;
+        x = unshifted * q + q;
+        imageWidth *= q;
+        offsetX = q * safeOffset;
+    }
+    // Drawn at once, so the image shows above the whole menu.
+    drawTexture(id, 0, -9999, 60, imageWidth, imageHeight, 0.0f, 0.0f, offsetX + x, safeOffset + y, 0.0f, aspect,
+                1.0f, 1.0f, 1.0f, 1.0f);
+    h += aspect * imageHeight + 2.0f * margin;
+}
+
+void Menu::drawOptionPlusFormatError(const std::string& line, float& h) {
+    queueText(textLayer, "Format error: " + line, optionsFont, rightEdge() + margin, menuY + headerEndY + h,
+              optionTextSize, optionsTextColor, 1);
+    h += optionHeight;
+}
+
+// --- end of frame ----------------------------------------------------------------------------------
+
+void Menu::drawLayers() {
+    Native::Invoke(Natives::kSetDrawAlign, 76, 84);
+    Native::Invoke(Natives::kSetDrawAlignParams, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (auto* layer : {&backgroundLayer, &barLayer, &highlightLayer, &iconLayer, &textLayer}) {
+        for (const auto& draw : *layer)
+            draw();
+        layer->clear();
+    }
+    Native::Invoke(Natives::kResetDrawAlign);
+    details.clear();
+}
+
+void Menu::drawButtonHints() {
+    const std::string selectButton = Native::Text(Natives::kControlButtonText, 2, 176, 0);
+    const std::string selectLabel = Native::Text(Natives::kLabelText, "HUD_INPUT2");
+    const std::string backButton = Native::Text(Natives::kControlButtonText, 2, 177, 0);
+    const std::string backLabel = Native::Text(Natives::kLabelText, "HUD_INPUT3");
+    buttonHints.CallFunction("CLEAR_ALL");
+    buttonHints.CallFunction("TOGGLE_MOUSE_BUTTONS", {0});
+    buttonHints.CallFunction("CREATE_CONTAINER");
+    buttonHints.CallFunction("SET_DATA_SLOT", {0, TextArg(selectButton), TextArg(selectLabel)});
+    buttonHints.CallFunction("SET_DATA_SLOT", {1, TextArg(backButton), TextArg(backLabel)});
+    buttonHints.CallFunction("DRAW_INSTRUCTIONAL_BUTTONS", {-1});
+    buttonHints.DrawFullscreen();
+}
+
+}  // namespace Varnel

@@ -1,0 +1,50 @@
+#include "menu/MenuSettings.h"
+
+#include "menu/Keys.h"
+#include "menu/Menu.h"
+#include "settings/IniFile.h"
+
+namespace Varnel {
+
+namespace {
+
+void ReadColor(const CSimpleIniA& ini, const char* section, Color& color, Color defaults) {
+    color.R = static_cast<int>(ini.GetLongValue(section, "Red", defaults.R));
+    color.G = static_cast<int>(ini.GetLongValue(section, "Green", defaults.G));
+    color.B = static_cast<int>(ini.GetLongValue(section, "Blue", defaults.B));
+    color.A = static_cast<int>(ini.GetLongValue(section, "Alpha", defaults.A));
+}
+
+}  // namespace
+
+void MenuSettings::ReadSettings(MenuControls& controls, Menu& menu) const {
+    CSimpleIniA ini;
+    // A missing or unreadable file leaves an empty document: every value takes its default.
+    (void)ini.LoadFile(path.c_str());
+
+    static const char* const bindingKeys[MenuControls::BindingCount] = {
+        "MenuKey", "MenuUp", "MenuDown", "MenuLeft", "MenuRight", "MenuSelect", "MenuCancel"};
+    static const char* const bindingDefaults[MenuControls::BindingCount] = {
+        "VK_OEM_4", "UP", "DOWN", "LEFT", "RIGHT", "RETURN", "BACKSPACE"};
+    for (int i = 0; i < MenuControls::BindingCount; ++i)
+        controls.keys[i] = GetKeyCode(ini.GetValue("MENU", bindingKeys[i], bindingDefaults[i]));
+
+    controls.controllerButton1 = static_cast<int>(ini.GetLongValue("MENU", "ControllerButton1", -1));
+    controls.controllerButton2 = static_cast<int>(ini.GetLongValue("MENU", "ControllerButton2", -1));
+    menu.cheatString = ini.GetValue("MENU", "CheatString", "");
+    menu.menuX = static_cast<float>(ini.GetDoubleValue("MENU", "MenuX", 0.0));
+    menu.menuY = static_cast<float>(ini.GetDoubleValue("MENU", "MenuY", 0.0));
+
+    menu.smoothScrolling = ini.GetBoolValue("Navigation", "Smooth Scrolling", false);
+    menu.smoothFactor = static_cast<float>(ini.GetDoubleValue("Navigation", "Smooth Factor", 0.00001));
+
+    ReadColor(ini, "Title Text", menu.titleTextColor, {255, 255, 255, 255});
+    menu.titleFont = static_cast<int>(ini.GetLongValue("Title Text", "Font", 1));
+    ReadColor(ini, "Title Rect", menu.titleBackgroundColor, {255, 255, 255, 255});
+    ReadColor(ini, "Scroller", menu.scrollerColor, {255, 255, 255, 255});
+    ReadColor(ini, "Options Text", menu.optionsTextColor, {255, 255, 255, 255});
+    menu.optionsFont = static_cast<int>(ini.GetLongValue("Options Text", "Font", 0));
+    ReadColor(ini, "Options Rect", menu.optionsBackgroundColor, {0, 0, 0, 255});
+}
+
+}  // namespace Varnel

@@ -1,0 +1,260 @@
+// Layout rules that depend on text widths and row counts: title fitting and wrapping, row
+// shortening, the scrolled window, footer arrows, details and the side panel.
+#include "MenuHarness.h"
+
+#include <algorithm>
+
+namespace {
+
+using menutest::FrameTexts;
+using menutest::Frames;
+using menutest::MenuUnderTest;
+using menutest::Tap;
+
+const sim::TextDraw* FindText(const std::string& text) {
+    const auto& texts = sim::LastFrame().texts;
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const sim::TextDraw& t) { return t.text == text; });
+    return it == texts.end() ? nullptr : &*it;
+}
+
+std::vector<const sim::SpriteDraw*> FindSprites(const std::string& name) {
+    std::vector<const sim::SpriteDraw*> found;
+    for (const auto& sprite : sim::LastFrame().sprites) {
+        if (sprite.name == name)
+            found.push_back(&sprite);
+    }
+    return found;
+}
+
+TEST(MenuRendering, TitlesShrinkThenWrap) {
+    struct Case {
+        std::string title;
+        std::string drawn;
+        float scale;
+        float y;
+    };
+    // The sim's font 1 is 0.018 wide per character at scale 1; the menu has 0.215 inside margins.
+    const std::vector<Case> cases = {
+        {"Ten chars!", "Ten chars!", 1.15f, 0.015f},  // fits at 1.15
+        {"Twelve chars", "Twelve chars", 0.99f, 0.015f + 0.16f * 0.03f},  // shrinks to fit
+        // Does not fit at 0.65 (50 reductions): wrapped there, and one line break moves it up 0.02.
+        {"Alpha Beta Gamma Delta", "Alpha Beta Gamma \nDelta ", 0.65f, 0.015f + 0.5f * 0.03f - 0.02f},
+    };
+    std::size_t current = 0;
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title(cases[current].title);
+        menu.Option("Row");
+    });
+    test.Open();
+    for (current = 0; current < cases.size(); ++current) {
+        Frames(1);
+        SCOPED_TRACE(cases[current].title);
+        const auto& title = sim::LastFrame().texts.at(0);
+        EXPECT_EQ(title.text, cases[current].drawn);
+        EXPECT_NEAR(title.scale, cases[current].scale, 1e-4f);
+        EXPECT_NEAR(title.y, cases[current].y, 1e-4f);
+    }
+}
+
+TEST(MenuRendering, RowTextsWiderThanTheMenuLoseFourCharactersForAnEllipsis) {
+    std::string fits;
+    std::string wider;
+    std::string drawnFits;
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("Rows");
+        menu.Option(fits);
+        menu.Option(wider);
+    });
+    test.Open();
+    const float available = test.menu.menuWidth - 2.0f * test.menu.margin;
+    // The longest text of 'x' that fits at the row size (0.45 drawn at 0.75 for font 0).
+    fits = "x";
+    while (sim::TextWidth(fits + "x", 0, 0.3375f) <= available)
+        fits += "x";
+    wider = fits + "y";
+    Frames(1);
+    const auto texts = FrameTexts();
+    EXPECT_EQ(texts[1], fits);
+    EXPECT_EQ(texts[2], fits.substr(0, fits.size() - 3) + "...");
+}
+
+TEST(MenuRendering, TwelveRowsScrollInAWindowOfTen) {
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("Scroll");
+        for (int i = 1; i <= 12; ++i)
+            menu.Option("Row " + std::to_string(i));
+    });
+    test.Open();
+    for (int i = 1; i < 11; ++i)
+        sim::TapKey(menutest::Key("DOWN")), Frames(2), menutest::WaitMs(300);
+    ASSERT_EQ(test.menu.currentOption, 11);
+    Frames(1);
+    std::vector<std::string> rows;
+    for (const auto& text : FrameTexts()) {
+        if (text.starts_with("Row "))
+            rows.push_back(text);
+    }
+    EXPECT_EQ(rows.front(), "Row 2");
+    EXPECT_EQ(rows.back(), "Row 11");
+    EXPECT_EQ(rows.size(), 10u);
+    EXPECT_NEAR(FindText("Row 2")->y, 0.1f + 0.003f, 1e-6f);
+    EXPECT_NEAR(FindText("Row 11")->y, 0.1f + 9 * 0.035f + 0.003f, 1e-6f);
+    const sim::TextDraw* counter = FindText("11 / 12");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_NEAR(counter->y, 0.1f + 10 * 0.035f + 0.003f, 1e-6f) << "footer under the tenth shown row";
+    const auto backgrounds = FindSprites("gradient_bgd");
+    ASSERT_EQ(backgrounds.size(), 1u);
+    EXPECT_NEAR(backgrounds[0]->h, 10 * 0.035f, 1e-6f);
+}
+
+TEST(MenuRendering, FooterArrowsFollowTheHighlightedRow) {
+    struct Case {
+        int rows;
+        int downs;
+        std::vector<std::pair<float, float>> arrows;  // y offset from the footer top, rotation
+    };
+    const std::vector<Case> cases = {
+        {3, 0, {{0.0175f, 90.0f}}},                        // first row
+        {3, 2, {{0.0175f, 270.0f}}},                       // last row
+        {3, 1, {{0.0105f, 270.0f}, {0.0245f, 90.0f}}},     // in between
+        {1, 0, {{0.0175f, 90.0f}}},                        // the only row is the first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("rows " + std::to_string(c.rows) + ", downs " + std::to_string(c.downs));
+        MenuUnderTest test([&](Varnel::Menu& menu) {
+            menu.Title("Arrows");
+            for (int i = 0; i < c.rows; ++i)
+                menu.Option("Row");
+        });
+        test.Open();
+        for (int i = 0; i < c.downs; ++i)
+            Tap("DOWN");
+        Frames(1);
+        const float footerTop = 0.1f + static_cast<float>(c.rows) * 0.035f;
+        std::vector<std::pair<float, float>> arrows;
+        for (const auto* sprite : FindSprites("arrowright")) {
+            if (sprite->w == 0.016f)
+                arrows.emplace_back(sprite->y - footerTop, sprite->rotation);
+        }
+        ASSERT_EQ(arrows.size(), c.arrows.size());
+        for (std::size_t i = 0; i < arrows.size(); ++i) {
+            EXPECT_NEAR(arrows[i].first, c.arrows[i].first, 1e-6f);
+            EXPECT_EQ(arrows[i].second, c.arrows[i].second);
+        }
+    }
+}
+
+TEST(MenuRendering, DetailsOfTheHighlightedRowWrapUnderTheFooter) {
+    const std::string longDetail = "one two three four five six seven eight nine ten eleven twelve thirteen";
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("Details");
+        menu.Option("With", {longDetail, "second"});
+        menu.Option("Without");
+    });
+    test.Open();
+    Frames(1);
+    // Width limit 0.225 at 0.00675 per character: a word joins the line (trailing space
+    // included) while both together are at most 33 characters.
+    const std::vector<std::string> expected = {"one two three four five six seven ", "eight nine ten eleven twelve ",
+                                               "thirteen ", "second "};
+    const auto texts = FrameTexts();
+    const auto first = std::find(texts.begin(), texts.end(), expected[0]);
+    ASSERT_NE(first, texts.end()) << ::testing::PrintToString(texts);
+    EXPECT_EQ(std::vector<std::string>(first, texts.end()), expected);
+    const float y0 = 0.1f + 2 * 0.035f + 0.0175f + 0.035f / 1.5f;
+    EXPECT_NEAR(FindText("second ")->y, y0 + 3 * 0.025f + 0.003f, 1e-6f);
+    const auto backgrounds = FindSprites("gradient_bgd");
+    ASSERT_EQ(backgrounds.size(), 2u);
+    EXPECT_NEAR(backgrounds[1]->h, 4 * 0.025f + 0.01f, 1e-6f);
+
+    Tap("DOWN");
+    Frames(1);
+    EXPECT_EQ(FindText("second "), nullptr);
+    EXPECT_EQ(FindSprites("gradient_bgd").size(), 1u) << "a row without details has no panel";
+    EXPECT_EQ(sim::LastFrame().rects.size(), 1u) << "only the footer bar";
+}
+
+TEST(MenuRendering, SidePanelShowsTextSpritesImagesAndFormatErrors) {
+    const std::vector<std::string> lines = {
+        "Line one",
+        "!SPR:commonmenu shop_box_tick W64H64",
+        "!SPR:commonmenu W64H64",
+        "!IMG:5W100H50",
+        "!IMG:bad",
+    };
+    bool withSubtitle = true;
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("Panel");
+        if (withSubtitle)
+            menu.Subtitle("Sub");
+        menu.OptionPlus("Row", lines, nullptr, nullptr, nullptr, "Side");
+        menu.OptionPlus("Other", lines, nullptr, nullptr, nullptr, "Side");
+    });
+    test.Open();
+    Frames(1);
+    const float x0 = 0.3375f;  // one menu width right of the centre
+    const float px = 0.23f;    // right edge plus margin
+    const float top = 0.135f;  // under title and subtitle
+
+    const sim::TextDraw* title = FindText("Side");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->x, x0, 1e-6f);
+    EXPECT_NEAR(title->y, 0.015f, 1e-6f);
+    EXPECT_EQ(title->justify, 0);
+    const auto titleSprites = FindSprites("interaction_bgd");
+    ASSERT_EQ(titleSprites.size(), 2u) << "one side title sprite: only the highlighted row has a panel";
+    EXPECT_EQ(titleSprites[1]->rotation, 180.0f);
+    EXPECT_NEAR(titleSprites[1]->x, x0, 1e-6f);
+
+    const sim::TextDraw* text = FindText("Line one ");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(text->x, px, 1e-6f);
+    EXPECT_NEAR(text->y, top + 0.003f, 1e-6f);
+    float h = 0.8f * 0.035f;
+
+    const auto ticks = FindSprites("shop_box_tick");
+    ASSERT_EQ(ticks.size(), 1u);
+    const float spriteHeight = 0.215f * (16.0f / 9.0f);  // square on screen
+    EXPECT_NEAR(ticks[0]->w, 0.215f, 1e-6f);
+    EXPECT_NEAR(ticks[0]->h, spriteHeight, 1e-5f);
+    EXPECT_NEAR(ticks[0]->x, px + 0.1075f, 1e-6f);
+    EXPECT_NEAR(ticks[0]->y, top + h + 0.5f * spriteHeight + 0.005f, 1e-5f);
+    h += 0.01f + spriteHeight;
+
+    const sim::TextDraw* spriteError = FindText("Format error: !SPR:commonmenu W64H64");
+    ASSERT_NE(spriteError, nullptr);
+    EXPECT_NEAR(spriteError->y, top + h + 0.003f, 1e-5f);
+    h += 0.035f;
+
+    const auto& images = sim::Host::Get().textureDraws;
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].id, 5);
+    EXPECT_EQ(images[0].level, -9999);
+    EXPECT_EQ(images[0].time, 60);
+    EXPECT_NEAR(images[0].sizeX, 0.215f, 1e-6f);
+    EXPECT_NEAR(images[0].sizeY, 0.1075f, 1e-6f);
+    EXPECT_NEAR(images[0].posX, px, 1e-6f);
+    EXPECT_NEAR(images[0].posY, top + h + 0.005f, 1e-5f);
+    EXPECT_NEAR(images[0].screenHeightScaleFactor, 16.0f / 9.0f, 1e-6f);
+    h += (16.0f / 9.0f) * 0.1075f + 0.01f;
+
+    EXPECT_NE(FindText("Format error: !IMG:bad"), nullptr);
+    h += 0.035f;
+    const auto backgrounds = FindSprites("gradient_bgd");
+    ASSERT_EQ(backgrounds.size(), 2u);  // the panel's, queued by the row, then the rows'
+    EXPECT_NEAR(backgrounds[0]->x, x0, 1e-6f);
+    EXPECT_NEAR(backgrounds[0]->h, h, 1e-5f);
+    EXPECT_NEAR(backgrounds[0]->y, top + 0.5f * h, 1e-5f);
+
+    // The panel's subtitle bar: only under a header of exactly one title and one subtitle.
+    const auto sideBars = [&] {
+        return std::count_if(sim::LastFrame().rects.begin(), sim::LastFrame().rects.end(),
+                             [&](const sim::RectDraw& r) { return std::abs(r.x - x0) < 1e-6f; });
+    };
+    EXPECT_EQ(sideBars(), 1);
+    withSubtitle = false;
+    Frames(1);
+    EXPECT_EQ(sideBars(), 0);
+}
+
+}  // namespace
