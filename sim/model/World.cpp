@@ -118,7 +118,7 @@ Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& mode
     auto vehicle = std::make_unique<Vehicle>();
     Vehicle& v = *vehicle;
     v.handle = nextHandle_;
-    nextHandle_ += 0x100;
+    nextHandle_ += kHandleStep;
     v.id = id;
     v.model = model.name;
     v.modelHash = model.hash;
@@ -173,11 +173,14 @@ Vehicle* World::ById(const std::string& id) {
 }
 
 Vehicle* World::ByHandle(int handle) {
-    for (auto& vehicle : vehicles_) {
-        if (vehicle->handle == handle)
-            return vehicle.get();
-    }
-    return nullptr;
+    // Handles are given out in spawn order from kFirstHandle in steps of kHandleStep: the list index follows from the
+    // handle, so the natives the plug-in calls per vehicle and frame cost no search.
+    const long offset = static_cast<long>(handle) - kFirstHandle;
+    const long index = offset / kHandleStep;
+    if (offset < 0 || offset % kHandleStep != 0 || index >= static_cast<long>(vehicles_.size()))
+        return nullptr;
+    Vehicle* vehicle = vehicles_[static_cast<std::size_t>(index)].get();
+    return vehicle->handle == handle ? vehicle : nullptr;
 }
 
 std::uint8_t* World::EntityAddress(int handle) {
@@ -188,7 +191,7 @@ std::uint8_t* World::EntityAddress(int handle) {
 void World::Clear() {
     models_.clear();
     vehicles_.clear();
-    nextHandle_ = 0x1001;
+    nextHandle_ = kFirstHandle;
     nextPlate_ = 1;
 }
 

@@ -96,7 +96,9 @@ public:
 private:
     std::map<std::string, VehicleModel> models_;
     std::vector<std::unique_ptr<Vehicle>> vehicles_;
-    int nextHandle_ = 0x1001;
+    static constexpr int kFirstHandle = 0x1001;
+    static constexpr int kHandleStep = 0x100;
+    int nextHandle_ = kFirstHandle;
     int nextPlate_ = 1;
 };
 

@@ -3,6 +3,7 @@
 #include "config/ConfigLibrary.h"
 #include "host/ScriptHook.h"
 #include "memory/VehicleOffsets.h"
+#include "script/NpcScripts.h"
 #include "settings/ScriptSettings.h"
 #include "util/Logger.h"
 #include "util/Paths.h"
@@ -13,11 +14,21 @@
 
 bool scriptStarted = false;
 std::shared_ptr<CScriptSettings> scriptSettings;
+std::shared_ptr<CGearScript> playerScript;
 
 namespace {
 
 std::string settingsGeneralPath;
 std::string settingsMenuPath;
+
+// After every reload of the library: the player's controller keeps unsaved edits and re-selects
+// its record, then each NPC controller takes its automatic configuration anew.
+void ReselectConfigs() {
+    if (playerScript)
+        playerScript->Autoload(true, true);
+    for (const auto& npc : std::vector(npcScripts))
+        npc->Autoload(false, false);
+}
 
 }  // namespace
 
@@ -29,17 +40,24 @@ void Kestrova::ScriptInit() {
     scriptSettings->Load();
     logger.Write(INFO, "[Settings] Loaded");
 
+    SetConfigsReloadedCallback(ReselectConfigs);
     // No controller exists yet, so the reload's re-selection finds none.
     LoadConfigs();
 
-    // The player's controller (5) comes here.
+    playerScript = std::make_shared<CGearScript>();
 
     InitVehicleOffsets();
 
     // Submenu table (7) and menu host (8) come here.
 }
 
-void ScriptFrame() {}
+void ScriptFrame() {
+    // Both exist unless start-up failed before creating them (logged then).
+    if (playerScript)
+        playerScript->Tick();
+    if (scriptSettings && scriptSettings->EnableNPC)
+        UpdateNPC();
+}
 
 void ScriptLoop() {
     for (;;) {

@@ -1,0 +1,47 @@
+// Cost of one frame of the NPC update with every listed vehicle already served by an instance:
+// with an index by handle it grows with the traffic, not with its square.
+#include "SimHost.h"
+#include "model/ExeImage.h"
+#include "model/World.h"
+#include "memory/VehicleOffsets.h"
+#include "script/NpcScripts.h"
+#include "script/Script.h"
+#include "util/GameVersion.h"
+#include "util/Logger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+void SetUpWorld(int vehicles) {
+    auto& host = sim::Host::Get();
+    sim::Options options = host.Config();
+    options.gameVersion = 102;
+    host.Configure(options);
+    sim::image::Prepare(host);
+    gearSlotCount = 11;
+    logger.SetFile({});  // the discovery's lines are not part of the measurement
+    InitVehicleOffsets();
+    auto& world = sim::World::Get();
+    world.Clear();
+    for (int i = 0; i < vehicles; ++i)
+        world.Spawn(host, "car" + std::to_string(i), "adder", {});
+    playerScript = std::make_shared<CGearScript>();
+    ClearNPC();
+    UpdateNPC();  // every vehicle gets its instance
+}
+
+void BM_UpdateNpcFrame(benchmark::State& state) {
+    SetUpWorld(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        UpdateNPC();
+    state.counters["vehicles"] = static_cast<double>(state.range(0));
+    state.counters["instances"] = static_cast<double>(npcScripts.size());
+    ClearNPC();
+    sim::World::Get().Clear();
+}
+BENCHMARK(BM_UpdateNpcFrame)->Arg(100)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,100 @@
+// A light driving model, so the gearbox and the simulated CVT can be watched: the throttle moves
+// the road speed, the wheels turn with it (the game stores forward rotation as a negative angular
+// velocity), an automatic gearbox picks the gear and the engine speed follows.
+// Scenario commands: drive ID throttle=T, speed ID MPS.
+#include "Registry.h"
+#include "World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace sim {
+
+namespace {
+
+constexpr float kAcceleration = 6.0f;   // m/s² at full throttle
+constexpr float kRollingDrag = 0.04f;   // 1/s
+constexpr float kCoastBrake = 1.0f;     // m/s² with the throttle closed
+
+// The throttle each vehicle's driver holds (absent: not driven by the scenario).
+std::map<int, float>& Throttles() {
+    static std::map<int, float> throttles;
+    return throttles;
+}
+
+Vehicle& Named(const std::string& id) {
+    Vehicle* v = World::Get().ById(id);
+    if (!v)
+        throw ScenarioError("no vehicle '" + id + "'");
+    return *v;
+}
+
+// Writes the wheels, gear and engine speed that go with the vehicle's road speed.
+void FollowRoadSpeed(Vehicle& v) {
+    const auto& l = v.layout;
+    for (std::size_t i = 0; i < v.wheels.size(); ++i) {
+        const float radius = v.WheelRadius(i);
+        v.SetWheelAngularVelocity(i, radius > 0.0f ? -v.roadSpeed / radius : 0.0f);
+    }
+    const int top = v.Get<std::uint8_t>(l.topGear);
+    const float maxVel = v.Get<float>(l.maxVel);
+    if (top < 1 || top >= l.ratioSlots || !(maxVel > 0.0f))
+        return;
+    const float topRatio = v.Get<float>(l.ratios + top * 4);
+    // The game's top speed in gear g is maxVel * topRatio / ratio(g): shift up at 90 % of it.
+    int gear = 1;
+    while (gear < top) {
+        const float ratio = v.Get<float>(l.ratios + gear * 4);
+        if (ratio <= 0.0f || v.roadSpeed < 0.9f * maxVel * topRatio / ratio)
+            break;
+        ++gear;
+    }
+    const float ratio = v.Get<float>(l.ratios + gear * 4);
+    const float rpm = topRatio > 0.0f ? std::clamp(v.roadSpeed * ratio / (maxVel * topRatio), 0.2f, 1.0f) : 0.2f;
+    v.Set<std::uint16_t>(l.currentGear, static_cast<std::uint16_t>(gear));
+    v.Set<std::uint16_t>(l.nextGear, static_cast<std::uint16_t>(gear));
+    v.Set<float>(l.rpm, rpm);
+}
+
+const Registration part([](Host& host) {
+    host.AddFrameStep([&host] {
+        const float dt = host.FrameTimeSeconds();
+        for (auto& [handle, throttle] : Throttles()) {
+            Vehicle* v = World::Get().ByHandle(handle);
+            if (!v || !v->exists)
+                continue;
+            const float drive = v->engineOn && !v->dead ? throttle : 0.0f;
+            v->Set<float>(v->layout.throttle, drive);
+            const float brake = drive < 0.05f ? kCoastBrake : 0.0f;
+            const float accel = drive * kAcceleration - kRollingDrag * v->roadSpeed - brake;
+            const float limit = 1.1f * std::max(v->Get<float>(v->layout.maxVel), 0.0f);
+            v->roadSpeed = std::clamp(v->roadSpeed + accel * dt, 0.0f, limit);
+            FollowRoadSpeed(*v);
+        }
+    });
+});
+
+const Registration driveCommand("drive", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.size() != 2 || !args[1].starts_with("throttle="))
+        throw ScenarioError("usage: drive ID throttle=T");
+    const double throttle = ParseNumber(args[1].substr(9));
+    if (throttle < 0.0 || throttle > 1.0)
+        throw ScenarioError("throttle must be 0 to 1");
+    Throttles()[Named(args[0]).handle] = static_cast<float>(throttle);
+});
+
+const Registration speedCommand("speed", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.size() != 2)
+        throw ScenarioError("usage: speed ID MPS");
+    Vehicle& v = Named(args[0]);
+    const double speed = ParseNumber(args[1]);
+    if (speed < 0.0)
+        throw ScenarioError("speed must not be negative");
+    v.roadSpeed = static_cast<float>(speed);
+    FollowRoadSpeed(v);
+});
+
+}  // namespace
+
+}  // namespace sim

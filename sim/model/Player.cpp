@@ -1,0 +1,153 @@
+// The player, seats and the entity natives the gearbox controller and the NPC update ask: who is
+// in which vehicle, whether an entity exists or is dead, a vehicle's model, plate and engine.
+// Scenario commands: enter, leave, engine, kill, delete.
+#include "Player.h"
+
+#include "Registry.h"
+#include "World.h"
+
+#include <string>
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint64_t kPlayerPedId = 0xd80958fc74e988a6ULL;
+constexpr std::uint64_t kVehiclePedIsIn = 0x9a9112a0fe9a4713ULL;
+constexpr std::uint64_t kPedInVehicleSeat = 0xbb40dd2270b65366ULL;
+constexpr std::uint64_t kEntityExists = 0x7239b21a38f536baULL;
+constexpr std::uint64_t kPedInVehicle = 0xa3ee4a07279bb9dbULL;
+constexpr std::uint64_t kEntityModel = 0x9f47b058362c84b5ULL;
+constexpr std::uint64_t kPlateText = 0x7ce1ccb9b293020eULL;
+constexpr std::uint64_t kEntityDead = 0x5f9532f3b5cc2551ULL;
+constexpr std::uint64_t kEngineRunning = 0xae31e7df9b5b132eULL;
+
+Vehicle* Existing(int handle) {
+    Vehicle* v = World::Get().ByHandle(handle);
+    return v && v->exists ? v : nullptr;
+}
+
+// The vehicle the player sits in, while it exists.
+int PlayerVehicle() {
+    auto& player = Player();
+    return Existing(player.vehicle) ? player.vehicle : 0;
+}
+
+Vehicle& Named(const std::string& id) {
+    Vehicle* v = World::Get().ById(id);
+    if (!v)
+        throw ScenarioError("no vehicle '" + id + "'");
+    return *v;
+}
+
+bool OnOff(const std::string& word) {
+    if (word == "on")
+        return true;
+    if (word == "off")
+        return false;
+    throw ScenarioError("expected on or off, not '" + word + "'");
+}
+
+const Registration natives([](Host& host) {
+    host.RegisterNative(kPlayerPedId, [](NativeContext& call) { call.ReturnInt(Player().ped); });
+    host.RegisterNative(kVehiclePedIsIn, [](NativeContext& call) {
+        call.ReturnInt(call.Int(0) == Player().ped ? PlayerVehicle() : 0);
+    });
+    host.RegisterNative(kPedInVehicleSeat, [](NativeContext& call) {
+        const auto& player = Player();
+        const bool there = Existing(call.Int(0)) && player.vehicle == call.Int(0) && player.seat == call.Int(1);
+        call.ReturnInt(there ? player.ped : 0);
+    });
+    host.RegisterNative(kEntityExists, [](NativeContext& call) {
+        call.ReturnBool(call.Int(0) == Player().ped || Existing(call.Int(0)) != nullptr);
+    });
+    host.RegisterNative(kPedInVehicle, [](NativeContext& call) {
+        call.ReturnBool(call.Int(0) == Player().ped && call.Int(1) != 0 && PlayerVehicle() == call.Int(1));
+    });
+    host.RegisterNative(kEntityModel, [](NativeContext& call) {
+        const Vehicle* v = Existing(call.Int(0));
+        call.ReturnUInt(v ? v->modelHash : 0);
+    });
+    host.RegisterNative(kPlateText, [](NativeContext& call) {
+        const Vehicle* v = Existing(call.Int(0));
+        call.ReturnText(v ? v->plate.c_str() : nullptr);
+    });
+    host.RegisterNative(kEntityDead, [](NativeContext& call) {
+        const Vehicle* v = Existing(call.Int(0));
+        call.ReturnBool(v && v->dead);
+    });
+    host.RegisterNative(kEngineRunning, [](NativeContext& call) {
+        const Vehicle* v = Existing(call.Int(0));
+        call.ReturnBool(v && v->engineOn && !v->dead);
+    });
+});
+
+const Registration enterCommand("enter", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.empty() || args.size() > 2)
+        throw ScenarioError("usage: enter ID [seat=driver|passenger]");
+    Vehicle& v = Named(args[0]);
+    int seat = -1;
+    if (args.size() == 2) {
+        if (args[1] == "seat=driver")
+            seat = -1;
+        else if (args[1] == "seat=passenger")
+            seat = 0;
+        else
+            throw ScenarioError("expected seat=driver or seat=passenger, not '" + args[1] + "'");
+    }
+    if (!v.exists)
+        throw ScenarioError("vehicle '" + args[0] + "' no longer exists");
+    Player().vehicle = v.handle;
+    Player().seat = seat;
+});
+
+const Registration leaveCommand("leave", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (!args.empty())
+        throw ScenarioError("usage: leave");
+    Player().vehicle = 0;
+    Player().seat = 0;
+});
+
+const Registration engineCommand("engine", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.size() != 2)
+        throw ScenarioError("usage: engine ID on|off");
+    Named(args[0]).engineOn = OnOff(args[1]);
+});
+
+const Registration killCommand("kill", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.size() != 1)
+        throw ScenarioError("usage: kill ID");
+    Vehicle& v = Named(args[0]);
+    v.dead = true;
+    v.engineOn = false;
+});
+
+const Registration deleteCommand("delete", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.size() != 1)
+        throw ScenarioError("usage: delete ID");
+    Vehicle& v = Named(args[0]);
+    // The structure stays allocated (a stale address must not crash a test), but the game no
+    // longer knows the handle: no entity address, no existence.
+    v.exists = false;
+    if (Player().vehicle == v.handle)
+        Player().vehicle = 0;
+});
+
+const Registration playerSection([](Host&, nlohmann::json& state) {
+    const auto& player = Player();
+    const Vehicle* v = Existing(player.vehicle);
+    if (!v) {
+        state["player"] = {{"vehicle", nullptr}, {"seat", nullptr}};
+        return;
+    }
+    state["player"] = {{"vehicle", v->id}, {"seat", player.seat == -1 ? "driver" : "passenger"}};
+});
+
+}  // namespace
+
+PlayerState& Player() {
+    static PlayerState player;
+    return player;
+}
+
+}  // namespace sim

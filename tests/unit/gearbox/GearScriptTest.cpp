@@ -1,0 +1,287 @@
+// The gearbox controller and the NPC instances against the simulated world and its real vehicle
+// memory: which record a vehicle gets, what is written, when it is written again.
+#include "config/ConfigLibrary.h"
+#include "gearbox/GearScript.h"
+#include "model/Player.h"
+#include "script/NpcScripts.h"
+#include "script/Script.h"
+#include "support/MemoryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GearScriptTest : public test::MemoryFixture {
+protected:
+    void SetUp() override {
+        MemoryFixture::SetUp();
+        Discover(102);
+        configs.clear();
+        ClearNPC();
+        sim::Player() = sim::PlayerState{};
+        playerScript = std::make_shared<CGearScript>();
+    }
+    void TearDown() override {
+        playerScript.reset();
+        ClearNPC();
+        configs.clear();
+        sim::Player() = sim::PlayerState{};
+        MemoryFixture::TearDown();
+    }
+
+    static CGearConfig Record(const char* description, const std::string& model, const std::string& plate,
+                              bool readOnly = false, std::uint8_t topGear = 4) {
+        CGearConfig r;
+        r.ModelName = model;
+        r.ModelHash = sim::GameHash(model);
+        r.PlateText = plate;
+        r.LoadType = LoadTypeFromPlate(plate);
+        r.Description = description;
+        r.TopGear = topGear;
+        r.DriveMaxVel = 60.0f;
+        for (int i = 0; i <= topGear; ++i)
+            r.Ratios.push_back(i == 0 ? -4.0f : 4.0f - 0.5f * static_cast<float>(i));
+        r.ReadOnly = readOnly;
+        return r;
+    }
+
+    sim::Vehicle& SpawnModel(const std::string& id, const std::string& model, const std::string& plate) {
+        sim::VehicleSpec spec;
+        spec.plate = plate;
+        return sim::World::Get().Spawn(sim::Host::Get(), id, model, spec);
+    }
+
+    static void Enter(const sim::Vehicle& v, int seat = -1) {
+        sim::Player().vehicle = v.handle;
+        sim::Player().seat = seat;
+    }
+
+    static void AdvanceMs(double ms) { sim::Host::Get().AdvanceTime(ms); }
+};
+
+TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
+    const struct {
+        const char* name;
+        std::vector<CGearConfig> library;
+        const char* expected;  // description of the record chosen; "Default" for none
+        bool readOnly;
+    } cases[] = {
+        {"plate with other case and spaces beats the model record",
+         {Record("model", "adder", "autoload_model"), Record("plate", "adder", "  abc 123 ")}, "plate", false},
+        {"a saved model record beats the base",
+         {Record("model", "adder", "autoload_model"), Record("base", "adder", "autoload_model", true)}, "model",
+         false},
+        {"the base alone is taken and stays read-only", {Record("base", "adder", "autoload_model", true)}, "base",
+         true},
+        {"a record for no vehicle is never chosen by model", {Record("none", "adder", "undefined")}, "Default", false},
+        {"another plate of the model is not taken", {Record("other plate", "adder", "XYZ 999")}, "Default", false},
+        {"another model is not taken", {Record("other model", "blista", "autoload_model")}, "Default", false},
+    };
+    for (const auto& c : cases) {
+        configs = c.library;
+        sim::World::Get().Clear();
+        auto& car = SpawnModel("car", "adder", "ABC 123");
+        Enter(car);
+        playerScript = std::make_shared<CGearScript>();
+        playerScript->Tick();
+        EXPECT_EQ(playerScript->vehicle, car.handle) << c.name;
+        EXPECT_EQ(playerScript->config.Description, c.expected) << c.name;
+        EXPECT_EQ(playerScript->config.ReadOnly, c.readOnly) << c.name;
+        EXPECT_EQ(playerScript->loadedConfig != nullptr, std::string(c.expected) != "Default") << c.name;
+        if (std::string(c.expected) != "Default") {
+            EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 4) << c.name;
+            EXPECT_EQ(car.Get<float>(car.layout.ratios + 4 * 4), 2.0f) << c.name;
+            EXPECT_EQ(car.Get<float>(car.layout.maxVel), 60.0f) << c.name;
+        }
+    }
+}
+
+TEST_F(GearScriptTest, VehicleWithoutRecordKeepsItsOwnGearboxAndGetsTheInitialVelocity) {
+    auto& car = SpawnModel("car", "adder", "ABC 123");
+    const auto before = car.memory;
+    Enter(car);
+    playerScript->Tick();
+    const auto& config = playerScript->config;
+    EXPECT_EQ(config.ModelName, "noconfig");
+    EXPECT_EQ(config.PlateText, "noconfig");
+    EXPECT_EQ(config.LoadType, ELoadType::None);
+    EXPECT_EQ(config.Description, "Default");
+    EXPECT_EQ(config.TopGear, 6);
+    ASSERT_EQ(config.Ratios.size(), 7u);
+    EXPECT_EQ(config.DriveMaxVel, 50.0f);
+    EXPECT_EQ(car.Get<float>(car.layout.initialMaxVel), 50.0f / 1.2f);
+    // Nothing else of the structure changed.
+    auto after = car.memory;
+    std::copy_n(before.begin() + car.layout.initialMaxVel, 4, after.begin() + car.layout.initialMaxVel);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(GearScriptTest, PassengerAndOnFootTakeNothingOver) {
+    configs = {Record("model", "adder", "autoload_model")};
+    auto& car = SpawnModel("car", "adder", "ABC 123");
+    Enter(car, 0);
+    playerScript->Tick();
+    EXPECT_EQ(playerScript->vehicle, 0);
+    EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 6) << "nothing written as a passenger";
+
+    Enter(car);
+    playerScript->Tick();
+    EXPECT_EQ(playerScript->vehicle, car.handle);
+    sim::Player().vehicle = 0;
+    playerScript->Tick();
+    EXPECT_EQ(playerScript->vehicle, 0);
+    EXPECT_EQ(playerScript->loadedConfig, nullptr);
+    EXPECT_EQ(playerScript->config.Description, "model") << "leaving keeps the last values";
+}
+
+TEST_F(GearScriptTest, ReloadKeepsUnsavedEditsAndPointsAtTheNewRecord) {
+    configs = {Record("model", "adder", "autoload_model")};
+    auto& car = SpawnModel("car", "adder", "ABC 123");
+    Enter(car);
+    playerScript->Tick();
+    playerScript->config.Ratios[1] = 3.9f;
+    playerScript->config.Unsaved = true;
+
+    configs = {Record("reloaded", "adder", "autoload_model")};
+    playerScript->Autoload(true, true);
+    ASSERT_NE(playerScript->loadedConfig, nullptr);
+    EXPECT_EQ(playerScript->loadedConfig->Description, "reloaded");
+    EXPECT_EQ(playerScript->config.Description, "model");
+    EXPECT_EQ(car.Get<float>(car.layout.ratios + 4), 3.9f) << "the kept edits are applied again";
+
+    playerScript->Autoload(true, false);
+    EXPECT_EQ(playerScript->config.Description, "reloaded");
+}
+
+TEST_F(GearScriptTest, GameChangesAreUndoneWithinTheIntervalButNotTheTopGearsOwnRatio) {
+    configs = {Record("model", "adder", "autoload_model")};
+    auto& car = SpawnModel("car", "adder", "ABC 123");
+    Enter(car);
+    playerScript->Tick();
+    const int top = car.layout.ratios + 4 * 4;
+    const int second = car.layout.ratios + 2 * 4;
+
+    car.Set<float>(top, 1.75f);
+    AdvanceMs(2000);
+    playerScript->Tick();
+    EXPECT_EQ(car.Get<float>(top), 1.75f) << "the top gear's ratio is not compared";
+
+    car.Set<float>(second, 9.0f);
+    playerScript->Tick();
+    EXPECT_EQ(car.Get<float>(second), 3.0f) << "a lower gear is written back once the interval has passed";
+    EXPECT_EQ(car.Get<float>(top), 2.0f) << "the re-application writes every slot";
+
+    car.Set<float>(second, 9.0f);
+    AdvanceMs(500);
+    playerScript->Tick();
+    EXPECT_EQ(car.Get<float>(second), 9.0f) << "not again within the interval";
+    AdvanceMs(600);
+    playerScript->Tick();
+    EXPECT_EQ(car.Get<float>(second), 3.0f);
+}
+
+TEST_F(GearScriptTest, RecordWithMoreGearsThanTheVehicleHasSlotsIsNotWritten) {
+    configs = {Record("too many", "adder", "autoload_model", false, 11)};
+    auto& car = SpawnModel("car", "adder", "ABC 123");
+    const auto before = car.memory;
+    Enter(car);
+    playerScript->Tick();
+    EXPECT_EQ(car.memory, before);
+}
+
+TEST_F(GearScriptTest, CvtSweepsRatioSlotOneAsTheCarSpeedsUp) {
+    CGearConfig cvt = Record("cvt", "panto", "autoload_model", false, 1);
+    cvt.CVT.Enable = true;
+    configs = {cvt};
+    sim::VehicleSpec spec;
+    spec.gears = 1;
+    spec.ratios = {-3.3f, 1.0f};
+    auto& car = sim::World::Get().Spawn(sim::Host::Get(), "car", "panto", spec);
+    Enter(car);
+    const auto slot1 = [&] { return car.Get<float>(car.layout.ratios + 4); };
+    const auto setSpeed = [&](float speed) {
+        for (std::size_t i = 0; i < car.wheels.size(); ++i)
+            car.SetWheelAngularVelocity(i, -speed / car.WheelRadius(i));
+        car.Set<float>(car.layout.throttle, 1.0f);
+    };
+    setSpeed(0.0f);
+    for (int frame = 0; frame < 300; ++frame)
+        playerScript->Tick();
+    EXPECT_NEAR(slot1(), 3.3f, 1e-4f) << "standing: the low end of the range";
+    setSpeed(55.0f);
+    for (int frame = 0; frame < 600; ++frame)
+        playerScript->Tick();
+    EXPECT_NEAR(slot1(), 0.9f, 1e-4f) << "at top speed: the high end";
+    EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 1);
+}
+
+TEST_F(GearScriptTest, NpcInstancesFollowTheTraffic) {
+    auto& mine = SpawnModel("mine", "adder", "P 1");
+    auto& other = SpawnModel("other", "adder", "P 2");
+    auto& parked = SpawnModel("parked", "adder", "P 3");
+    parked.engineOn = false;
+    auto& wreck = SpawnModel("wreck", "adder", "P 4");
+    wreck.dead = true;
+
+    // The player's own car never gets an instance, also in the frame the player takes it.
+    Enter(mine);
+    playerScript->Tick();
+    UpdateNPC();
+    ASSERT_EQ(npcScripts.size(), 1u);
+    EXPECT_EQ(npcScripts[0]->vehicle, other.handle);
+
+    // A vehicle listed twice gets one instance.
+    auto& host = sim::Host::Get();
+    const auto worldList = host.allVehicles;
+    host.allVehicles = [&](int* handles, int) {
+        handles[0] = other.handle;
+        handles[1] = other.handle;
+        return 2;
+    };
+    UpdateNPC();
+    EXPECT_EQ(npcScripts.size(), 1u);
+
+    // An instance of a vehicle no longer listed is still ticked: it re-applies its configuration.
+    host.allVehicles = [](int*, int) { return 0; };
+    other.Set<float>(other.layout.ratios + 4, 9.0f);
+    AdvanceMs(1500);
+    UpdateNPC();
+    ASSERT_EQ(npcScripts.size(), 1u);
+    EXPECT_NE(other.Get<float>(other.layout.ratios + 4), 9.0f);
+    host.allVehicles = worldList;
+
+    // An engine that stops keeps its instance; dead and deleted vehicles lose theirs.
+    other.engineOn = false;
+    UpdateNPC();
+    EXPECT_EQ(npcScripts.size(), 1u);
+    other.dead = true;
+    UpdateNPC();
+    EXPECT_TRUE(npcScripts.empty());
+    other.dead = false;
+    other.engineOn = true;
+    UpdateNPC();
+    ASSERT_EQ(npcScripts.size(), 1u);
+    other.exists = false;
+    UpdateNPC();
+    EXPECT_TRUE(npcScripts.empty());
+
+    // The player taking over a car with an instance removes it in the same frame.
+    parked.engineOn = true;
+    UpdateNPC();
+    ASSERT_EQ(npcScripts.size(), 1u);
+    Enter(parked);
+    playerScript->Tick();
+    UpdateNPC();
+    ASSERT_EQ(npcScripts.size(), 1u);
+    EXPECT_EQ(npcScripts[0]->vehicle, mine.handle) << "the car the player left is traffic now";
+}
+
+TEST(PlateEquals, IgnoresSurroundingSpaceAndCase) {
+    EXPECT_TRUE(PlateEquals("abc 123 ", " ABC 123"));
+    EXPECT_TRUE(PlateEquals("\tabc\n", "ABC"));
+    EXPECT_FALSE(PlateEquals("ABC 123", "ABC123"));
+    EXPECT_FALSE(PlateEquals("ABC", "ABCD"));
+    EXPECT_TRUE(PlateEquals("", "   "));
+}
+
+}  // namespace
