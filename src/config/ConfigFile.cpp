@@ -4,6 +4,7 @@
 #include "util/GameVersion.h"
 #include "util/Joaat.h"
 #include "util/Logger.h"
+#include "util/ReplaceFile.h"
 
 #include <fmt/format.h>
 
@@ -36,25 +37,14 @@ void AppendTextElement(pugi::xml_node parent, const char* name, const std::strin
     parent.append_child(name).text().set(text.c_str());
 }
 
-// Saves with the XML library's default file save, first under a temporary name in the same
-// folder, then moved over `path`: a save that fails part-way never leaves a truncated file.
+// Saves with the XML library's default file save; a save that fails part-way never leaves a
+// truncated file.
 bool SaveDocument(const pugi::xml_document& document, const std::string& path) {
-    const std::string temporary = path + ".tmp";
-    try {
-        std::error_code ec;
-        const std::filesystem::path target(path);
-        if (target.has_parent_path())
-            std::filesystem::create_directory(target.parent_path(), ec);  // an existing folder is fine
-        if (document.save_file(temporary.c_str())) {
-            std::filesystem::rename(std::filesystem::path(temporary), target, ec);
-            if (!ec)
-                return true;
-        }
-    } catch (const std::exception&) {
-        // A path the file system cannot take: reported by the caller like any failed save.
-    }
-    std::remove(temporary.c_str());
-    return false;
+    std::error_code ec;
+    const std::filesystem::path target(path);
+    if (target.has_parent_path())
+        std::filesystem::create_directory(target.parent_path(), ec);  // an existing folder is fine
+    return ReplaceFile(path, [&](const std::string& temporary) { return document.save_file(temporary.c_str()); });
 }
 
 }  // namespace

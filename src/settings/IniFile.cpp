@@ -1,5 +1,7 @@
 #include "settings/IniFile.h"
 
+#include "util/ReplaceFile.h"
+
 #include <cstdio>
 
 namespace IniFile {
@@ -28,14 +30,23 @@ private:
 }  // namespace
 
 SI_Error SaveWithSignature(const CSimpleIniA& ini, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return SI_FILE;
-    CrLfFileWriter writer(file);
-    const SI_Error result = ini.Save(writer, true);
-    if (std::fclose(file) != 0 && result >= 0)
-        return SI_FILE;
-    return result;
+    // Written beside the file and moved over it: a write that fails part-way (a full disk) leaves
+    // the player's settings as they were.
+    SI_Error result = SI_OK;
+    const bool replaced = ReplaceFile(path, [&](const std::string& temporary) {
+        std::FILE* file = std::fopen(temporary.c_str(), "wb");
+        if (!file) {
+            result = SI_FILE;
+            return false;
+        }
+        CrLfFileWriter writer(file);
+        result = ini.Save(writer, true);
+        const bool written = std::ferror(file) == 0;
+        if (std::fclose(file) != 0 || !written)
+            result = result < 0 ? result : SI_FILE;
+        return result >= 0;
+    });
+    return replaced ? result : (result < 0 ? result : SI_FILE);
 }
 
 }  // namespace IniFile

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -138,6 +139,25 @@ TEST_F(ScriptSettingsTest, UnwritableFileLogsTheSaveFailure) {
         "[ ERROR ] [Settings] CScriptSettings::Save Failed to save, SI_Error [-3]",
     };
     EXPECT_EQ(log.Lines(), expected);
+}
+
+TEST_F(ScriptSettingsTest, FailedSaveLeavesThePlayersFileAsItWas) {
+    const std::string original = "[Options]\r\nEnableNPC = true\r\n; my note\r\nUnit = 1\r\n";
+    WriteFile(original);
+    // The new content cannot be written beside the file (its temporary name is taken by a folder).
+    std::filesystem::create_directory(File() + ".tmp");
+    CScriptSettings settings(File());
+    settings.Load();
+    settings.Unit = 0;
+    settings.Save();
+    EXPECT_EQ(ReadFile(), original);
+    ASSERT_FALSE(log.Matching("CScriptSettings::Save Failed to save").empty());
+
+    std::filesystem::remove(File() + ".tmp");
+    settings.Save();
+    EXPECT_NE(ReadFile().find("Unit = 0"), std::string::npos);
+    EXPECT_NE(ReadFile().find("; my note"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(File() + ".tmp"));
 }
 
 }  // namespace
