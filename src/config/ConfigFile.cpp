@@ -45,6 +45,15 @@ bool SaveDocument(const pugi::xml_document& document, const std::string& path) {
         const std::filesystem::path target(path);
         if (target.has_parent_path())
             std::filesystem::create_directory(target.parent_path(), ec);  // an existing folder is fine
+        // A file that cannot be opened for writing (read-only) refuses the save, as a direct save
+        // would: the move alone would replace it on some file systems. Appending nothing leaves
+        // it unchanged.
+        if (std::filesystem::exists(target, ec)) {
+            std::FILE* existing = std::fopen(path.c_str(), "ab");
+            if (!existing)
+                return false;
+            std::fclose(existing);
+        }
         if (document.save_file(temporary.c_str())) {
             std::filesystem::rename(std::filesystem::path(temporary), target, ec);
             if (!ec)

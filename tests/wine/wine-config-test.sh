@@ -99,6 +99,21 @@ lacks "Missing node"
 applied car
 cmp -s "$file" "$root/repaired.xml" || fail "repair: the file changed on the second load"
 
+# A read-only file without a model hash: the record still loads, the rewrite is refused and
+# reported, and the file and folder stay as they were.
+new_root readonly
+file=$data/Configs/sentinel.xml
+write_sentinel_config "$file"
+sed -i '/<ModelHash>/d' "$file"
+cp "$file" "$root/original.xml"
+chmod a-w "$file"
+play 102 'vehicle car sentinel\nenter car\nframes 2\n'
+has "[WARNING] [Config] $(windows_path "$file") Missing node [ModelHash]"
+has "[ ERROR ] [Config] $(windows_path "$file") failed to save"
+applied car
+cmp -s "$file" "$root/original.xml" || fail "readonly: the file changed"
+[ "$(ls -A "$data/Configs")" = sentinel.xml ] || fail "readonly: the Configs folder holds: $(ls -A "$data/Configs")"
+
 # NPC controllers: with EnableNPC on, every other car whose engine runs gets its automatic
 # configuration (a record, or its own values with the initial velocity at velocity / 1.2); a car
 # whose engine is off, and every car while the setting is off, keeps its memory.
