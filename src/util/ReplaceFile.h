@@ -1,7 +1,7 @@
 #pragma once
 // Writes a user's file so that a write failing part-way never destroys the file that was there:
 // the new content goes to a temporary file in the same folder (named `path` + ".tmp"), which is
-// then moved over `path`.
+// then moved over `path`. A file that cannot be opened for writing (read-only) is not replaced.
 #include <functional>
 #include <string>
 

@@ -9,29 +9,7 @@
 set -euo pipefail
 
 work=$1 exe=$2 exe_noversion=$3 scripthookv=$4 plugin=$5
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-if [ "$(id -u)" -eq 0 ]; then
-  wine_user=nobody
-  as_wine_user() { setpriv --reuid="$wine_user" --regid="$(id -g "$wine_user")" --clear-groups "$@"; }
-  give_to_wine_user() { chown -R "$wine_user:$(id -g "$wine_user")" "$@"; }
-else
-  wine_user=$(id -un)
-  as_wine_user() { "$@"; }
-  give_to_wine_user() { :; }
-fi
-if ! as_wine_user test -x "$work"; then
-  work=/var/tmp/kestrova-wine-tests-$(printf '%s' "$work" | md5sum | cut -c1-12)
-fi
-prefix=$work/prefix
-[ -f "$prefix/system.reg" ] || fail "no Wine prefix at $prefix (the wine_prefix test makes it)"
-rm -rf "$prefix/drive_c/users/$wine_user/AppData/Local/Orvessa"
-
-wine_env() {
-  as_wine_user env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" USER="$wine_user" LOGNAME="$wine_user" \
-    WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" "$@"
-}
-windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+source "$(dirname "$0")/wine-env.sh"
 
 # run NAME GAME_EXE VERSION SCENARIO: runs the stand-in in a fresh root; $messages holds the log's
 # messages without time stamps and line ends.

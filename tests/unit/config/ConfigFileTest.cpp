@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
 
 namespace {
@@ -321,6 +323,19 @@ TEST_F(ConfigFileTest, RefusedSavesTouchNothing) {
     EXPECT_EQ(log.Take(), (std::vector<LogLine>{
                               {"ERROR", "[Config] Refusing to save read-only base configuration [Fast & long]"},
                               {"ERROR", "[Config] " + path + ": Invalid TopGear [255], not saved"}}));
+}
+
+TEST_F(ConfigFileTest, ReadOnlyFileIsNotReplaced) {
+    // The save moves a new file over the target; a target that cannot be written must refuse it.
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files (the Wine test covers this as another user)";
+    const std::string path = Write("locked.xml", "OLD");
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_FALSE(SaveConfigFile(TwoGearRecord(), path));
+    EXPECT_EQ(Read(path), "OLD");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + path + " failed to save"}}));
 }
 
 TEST_F(ConfigFileTest, ShortRatioListIsWrittenWithZerosAndReadsBack) {

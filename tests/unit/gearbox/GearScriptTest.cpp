@@ -153,6 +153,23 @@ TEST_F(GearScriptTest, ReloadKeepsUnsavedEditsAndPointsAtTheNewRecord) {
     EXPECT_EQ(playerScript->config.Description, "reloaded");
 }
 
+TEST_F(GearScriptTest, ReloadAfterThePlayerLeftTakesTheDefaultWithoutWriting) {
+    // A reload between the player getting out and the next Tick: the driver check finds nobody
+    // in the car, so its own values become the working configuration and nothing is written.
+    configs = {Record("model", "adder", "autoload_model")};
+    auto& car = SpawnModel("car", "adder", "ABC 123");
+    Enter(car);
+    playerScript->Tick();
+    car.Set<float>(car.layout.ratios + 2 * 4, 9.0f);
+    const auto before = car.memory;
+    sim::Player().vehicle = 0;
+    playerScript->Autoload(true, true);
+    EXPECT_EQ(playerScript->loadedConfig, nullptr);
+    EXPECT_EQ(playerScript->config.Description, "Default");
+    EXPECT_EQ(playerScript->config.Ratios.at(2), 9.0f);
+    EXPECT_EQ(car.memory, before);
+}
+
 TEST_F(GearScriptTest, GameChangesAreUndoneWithinTheIntervalButNotTheTopGearsOwnRatio) {
     configs = {Record("model", "adder", "autoload_model")};
     auto& car = SpawnModel("car", "adder", "ABC 123");
@@ -274,6 +291,24 @@ TEST_F(GearScriptTest, NpcInstancesFollowTheTraffic) {
     UpdateNPC();
     ASSERT_EQ(npcScripts.size(), 1u);
     EXPECT_EQ(npcScripts[0]->vehicle, mine.handle) << "the car the player left is traffic now";
+}
+
+TEST_F(GearScriptTest, FrameRunsTheNpcUpdateOnlyWithEnableNpc) {
+    // Switched off, existing instances are neither ticked nor removed, and no new one is made.
+    auto& other = SpawnModel("other", "adder", "P 2");
+    scriptSettings = std::make_shared<CScriptSettings>("");
+    scriptSettings->EnableNPC = true;
+    ScriptFrame();
+    ASSERT_EQ(npcScripts.size(), 1u);
+    SpawnModel("late", "adder", "P 3");
+    other.Set<float>(other.layout.ratios + 4, 9.0f);
+    other.dead = true;
+    scriptSettings->EnableNPC = false;
+    AdvanceMs(1500);
+    ScriptFrame();
+    EXPECT_EQ(npcScripts.size(), 1u) << "kept: the dead car's instance is not removed, none is added";
+    EXPECT_EQ(other.Get<float>(other.layout.ratios + 4), 9.0f) << "not ticked";
+    scriptSettings.reset();
 }
 
 TEST(PlateEquals, IgnoresSurroundingSpaceAndCase) {
