@@ -62,12 +62,13 @@ std::optional<std::string> MenuSetting(const std::filesystem::path& file, const 
     return std::nullopt;
 }
 
-// settings_menu.ini in the module data folder, or else in the Local AppData data folder.
+// settings_menu.ini in the data folder the plug-in uses.
 std::filesystem::path SettingsFile(const Host& host) {
     const auto& root = host.Config().root;
     const auto beside = root / "game" / "Kestrova" / "settings_menu.ini";
     const auto local = host.LocalAppData() / "Orvessa" / "Kestrova" / "settings_menu.ini";
-    return !std::filesystem::exists(beside) && std::filesystem::exists(local) ? local : beside;
+    // The plug-in uses the Local AppData folder whenever it exists.
+    return std::filesystem::is_directory(local.parent_path()) ? local : beside;
 }
 
 void Tap(Host& host, const Binding& binding) {
