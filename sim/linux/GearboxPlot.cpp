@@ -248,7 +248,7 @@ void TimeSeries(cairo_t* cr, const Panel& area, const std::deque<Sample>& sample
 void GearboxPlot(Vehicle& v, const std::string& path) {
     const auto it = History().find(v.handle);
     const bool driven = it != History().end() && it->second.size() >= 2;
-    const int width = 1600, height = driven ? 1700 : 900;
+    const int width = 1600, height = driven ? 1820 : 900;
     Canvas canvas(width, height);
     cairo_t* cr = canvas.Cr();
     cairo_set_source_rgb(cr, 0.96, 0.96, 0.97);

@@ -1,8 +1,8 @@
-// Short forms for the menu's keys: `up`, `down`, `left`, `right`, `enter`, `back` and `menu` tap
-// the key bound to that action in settings_menu.ini of the plug-in's data folder (its own reading
-// of the file: section MENU, key and section names in any letter case), or the default key, and
-// then run frames for 300 ms, so the menu has acted and the next tap is not lost to its repeat
-// delay.
+// Short forms for the menu's keys: `up`, `down`, `left`, `right`, `select` (also a bare `enter`),
+// `back` and `menu` tap the key bound to that action in settings_menu.ini of the plug-in's data
+// folder (its own reading of the file: section MENU, key and section names in any letter case), or
+// the default key, and then run frames for 300 ms, so the menu has acted and the next tap is not
+// lost to its repeat delay.
 #include "Input.h"
 #include "Registry.h"
 
@@ -24,7 +24,7 @@ struct Binding {
 
 constexpr Binding kBindings[] = {
     {"menu", "MenuKey", "VK_OEM_4"},     {"up", "MenuUp", "UP"},         {"down", "MenuDown", "DOWN"},
-    {"left", "MenuLeft", "LEFT"},        {"right", "MenuRight", "RIGHT"}, {"enter", "MenuSelect", "RETURN"},
+    {"left", "MenuLeft", "LEFT"},        {"right", "MenuRight", "RIGHT"}, {"select", "MenuSelect", "RETURN"},
     {"back", "MenuCancel", "BACKSPACE"},
 };
 
