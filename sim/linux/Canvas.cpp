@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace sim::picture {
@@ -34,6 +35,10 @@ Canvas::~Canvas() {
 }
 
 void Canvas::WritePng(const std::string& path) const {
+    // A picture's folder is made when missing, so a scenario can sort its pictures into folders.
+    std::error_code ignored;
+    if (const auto folder = std::filesystem::path(path).parent_path(); !folder.empty())
+        std::filesystem::create_directories(folder, ignored);
     cairo_surface_flush(surface_);
     const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS)

@@ -21,7 +21,8 @@ public:
     [[nodiscard]] cairo_t* Cr() const { return cr_; }
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }
-    // Writes the picture; throws std::runtime_error when the file cannot be written.
+    // Writes the picture, making its folder when missing; throws std::runtime_error when the file
+    // cannot be written.
     void WritePng(const std::string& path) const;
 
 private:

@@ -28,13 +28,13 @@ TEST(PictureCommands, ScreenshotAndPlotsAreWrittenAndBadUsesNameTheLine) {
                                   "vehicle car sentinel gears=6\n"
                                   "vehicle bike faggio gears=1 ratios=-3.33,0.9 maxvel=30\n"
                                   "enter car\nframes 2\n"
-                                  "screenshot shot.png\n"
+                                  "screenshot pictures/shot.png\n"
                                   "gearbox-plot gears.png\n"
                                   "drive bike throttle=1\nwait 1s\n"
                                   "gearbox-plot bike.png bike\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const fs::path run = root.Path() / "run";
-    EXPECT_EQ(PngSize(run / "shot.png"), std::make_pair(1920u, 1080u));
+    EXPECT_EQ(PngSize(run / "pictures" / "shot.png"), std::make_pair(1920u, 1080u));
     EXPECT_EQ(PngSize(run / "gears.png"), std::make_pair(1600u, 900u));
     // A driven vehicle gets its ratio, engine speed and road speed over time below the gears.
     EXPECT_GT(PngSize(run / "bike.png").second, 900u);
@@ -46,7 +46,7 @@ TEST(PictureCommands, ScreenshotAndPlotsAreWrittenAndBadUsesNameTheLine) {
         {"screenshot shot.jpg\n", "usage: screenshot FILE.png"},
         {"gearbox-plot gears.png\n", "the player is in no vehicle"},
         {"gearbox-plot gears.png nosuch\n", "no vehicle 'nosuch'"},
-        {"screenshot /nonexistent/folder/shot.png\n", "cannot write"},
+        {"screenshot /proc/shot.png\n", "cannot write"},
     };
     for (const auto& row : bad) {
         const auto failed = RunInRoot(root, row.scenario);
