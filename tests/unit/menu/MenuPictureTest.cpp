@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -103,6 +104,41 @@ TEST(MenuPicture, ViewListsTitleRowsHighlightValuesDetailsAndPanel) {
     EXPECT_EQ(view.panelTitle, "Sentinel");
     ASSERT_EQ(view.panel.size(), 7u);
     EXPECT_EQ(view.panel[6], "-> 2nd: 2.565 (70 kph)");
+}
+
+// The short forms tap the key the data folder's settings_menu.ini binds: with MenuDown on F5 the
+// DOWN key does nothing and `down` still moves the highlight; the Local AppData folder wins once it
+// exists, as it does for the plug-in.
+TEST(MenuPicture, ShortFormsTapTheKeysBoundInTheDataFolder) {
+    const fs::path root = fs::temp_directory_path() / ("kestrova_keys_" + std::to_string(::getpid()));
+    const fs::path moduleIni = root / "game" / "Kestrova" / "settings_menu.ini";
+    const fs::path localIni = root / "localappdata" / "Orvessa" / "Kestrova" / "settings_menu.ini";
+    fs::create_directories(moduleIni.parent_path());
+    std::ofstream(moduleIni) << "[menu]\nmenudown = F5\n";
+    auto& host = sim::Host::Get();
+    const sim::Options saved = host.Config();
+    sim::Options options = saved;
+    options.root = root;
+    host.Configure(options);
+
+    menutest::MenuUnderTest m(GearboxLikeBody, moduleIni.string());
+    m.Open();
+    std::ostringstream out;
+    const auto run = [&](const std::string& name) { (*sim::FindCommand(name))(host, {}, out); };
+    menutest::Tap("DOWN");
+    EXPECT_EQ(sim::ReadMenuView().highlighted, 0) << "DOWN is not bound";
+    run("down");
+    EXPECT_EQ(sim::ReadMenuView().highlighted, 1);
+
+    fs::create_directories(localIni.parent_path());
+    std::ofstream(localIni) << "[MENU]\nMenuUp = F6\n";  // MenuDown back to its default
+    run("down");
+    EXPECT_EQ(sim::ReadMenuView().highlighted, 1) << "DOWN is not the menu's key";
+    run("up");
+    EXPECT_EQ(sim::ReadMenuView().highlighted, 1) << "F6 is not the menu's key";
+
+    host.Configure(saved);
+    fs::remove_all(root);
 }
 
 }  // namespace
