@@ -197,7 +197,7 @@ void DrawText(cairo_t* cr, const TextDraw& t) {
             ShowText(cr, x, baseline, segment.text);
             x += TextWidthPx(cr, segment.text);
         }
-        baseline += font.height;
+        baseline += size;  // the host sets lines of a text closely, one font size apart
     }
 }
 

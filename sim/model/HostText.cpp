@@ -68,10 +68,15 @@ std::vector<std::vector<Segment>> ColourRuns(const std::string& text, const Rgba
 std::string PlainText(const std::string& text) {
     std::string out;
     for (const auto& line : ColourRuns(text, {255, 255, 255, 255})) {
+        std::string plain;
+        for (const auto& segment : line)
+            plain += segment.text;
+        // Wrapped lines keep a trailing space: one space between lines.
+        while (!plain.empty() && plain.back() == ' ')
+            plain.pop_back();
         if (!out.empty())
             out += ' ';
-        for (const auto& segment : line)
-            out += segment.text;
+        out += plain;
     }
     return out;
 }

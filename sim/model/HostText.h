@@ -17,7 +17,7 @@ struct Segment {
 // "~o~", "~p~", "~c~", "~m~", "~u~" and "~w~" change the colour, "~s~" returns to `base`, "~h~" is
 // dropped; anything else between tildes stays as written.
 [[nodiscard]] std::vector<std::vector<Segment>> ColourRuns(const std::string& text, const Rgba& base);
-// The text without its colour codes, lines joined by one space.
+// The text without its colour codes, lines joined by one space (their trailing spaces dropped).
 [[nodiscard]] std::string PlainText(const std::string& text);
 
 }  // namespace sim
