@@ -2,6 +2,7 @@
 // it, the final dump. Portable C++ only: the same file is built into the stand-in game executable.
 #include "SimMain.h"
 
+#include "Interactive.h"
 #include "Scenario.h"
 #include "State.h"
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: kestrova-sim [--root DIR] [--game-version N] [--exe-version A.B.C.D|none] [--module NAME]\n"
-    "                    [--localappdata none] [--dump FILE] [SCENARIO|-]\n";
+    "                    [--localappdata none] [--dump FILE] [--interactive] [SCENARIO|-]\n";
 
 // A command line that cannot be used (exit status 1).
 struct UsageError : std::runtime_error {
@@ -32,6 +33,7 @@ struct CommandLine {
     bool rootGiven = false;
     std::string scenario = "-";
     std::string dump;
+    bool interactive = false;  // after the scenario (if any), commands from the terminal
     bool help = false;
 };
 
@@ -92,6 +94,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.options.localAppData = false;
         } else if (arg == "--dump") {
             line.dump = value();
+        } else if (arg == "--interactive") {
+            line.interactive = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option '" + arg + "'");
         } else if (scenarioGiven) {
@@ -101,6 +105,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             scenarioGiven = true;
         }
     }
+    if (line.interactive && line.scenario == "-" && scenarioGiven)
+        throw UsageError("--interactive reads the terminal: the scenario cannot be standard input");
     return line;
 }
 
@@ -152,7 +158,8 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
 
     std::vector<ScenarioLine> scenario;
     try {
-        scenario = LoadScenario(line.scenario);
+        if (!line.interactive || line.scenario != "-")
+            scenario = LoadScenario(line.scenario);
     } catch (const LineError& e) {
         std::cerr << "kestrova-sim: " << Where(line.scenario, e.line) << ": " << e.what() << "\n";
         return e.status;
@@ -172,6 +179,8 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
         }
         try {
             RunScenario(host, scenario, std::cout);
+            if (line.interactive)
+                RunInteractive(host, std::cin, std::cout);
         } catch (const LineError& e) {
             std::cout.flush();
             std::cerr << "kestrova-sim: " << Where(line.scenario, e.line) << ": " << e.what() << "\n";

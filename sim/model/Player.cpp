@@ -82,7 +82,12 @@ const Registration natives([](Host& host) {
     });
 });
 
-const Registration enterCommand("enter", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration enterCommand("enter", [](Host& host, const CommandArgs& args, std::ostream& out) {
+    // A bare `enter` is the short form of the menu's select key (`select`, MenuKeys.cpp).
+    if (const CommandHandler* select = args.empty() ? FindCommand("select") : nullptr) {
+        (*select)(host, args, out);
+        return;
+    }
     if (args.empty() || args.size() > 2)
         throw ScenarioError("usage: enter ID [seat=driver|passenger]");
     Vehicle& v = Named(args[0]);

@@ -1,0 +1,14 @@
+#pragma once
+// kestrova-sim --interactive: scenario commands typed one line at a time; after each, the new
+// notifications and the menu as it stands.
+#include "SimHost.h"
+
+#include <iosfwd>
+
+namespace sim {
+
+// Reads lines from `in` until its end or "quit"; a line that fails is reported and the session goes
+// on.
+void RunInteractive(Host& host, std::istream& in, std::ostream& out);
+
+}  // namespace sim

@@ -1,0 +1,84 @@
+#include "HostText.h"
+
+namespace sim {
+
+namespace {
+
+bool CodeColour(char code, const Rgba& base, Rgba& out) {
+    const int a = base[3];
+    switch (code) {
+    case 'r': out = {224, 50, 50, a}; return true;
+    case 'b': out = {93, 182, 229, a}; return true;
+    case 'g': out = {114, 204, 114, a}; return true;
+    case 'y': out = {240, 200, 80, a}; return true;
+    case 'o': out = {255, 133, 85, a}; return true;
+    case 'p': out = {132, 102, 226, a}; return true;
+    case 'c': out = {139, 139, 139, a}; return true;
+    case 'm': out = {99, 99, 99, a}; return true;
+    case 'u': out = {0, 0, 0, a}; return true;
+    case 'w': out = {240, 240, 240, a}; return true;
+    case 's': out = base; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+std::vector<std::vector<Segment>> ColourRuns(const std::string& text, const Rgba& base) {
+    std::vector<std::vector<Segment>> lines(1);
+    Rgba colour = base;
+    std::string run;
+    const auto flush = [&] {
+        if (!run.empty())
+            lines.back().push_back({run, colour});
+        run.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            flush();
+            lines.emplace_back();
+            continue;
+        }
+        if (text[i] == '~' && i + 2 < text.size() && text[i + 2] == '~') {
+            const char code = text[i + 1];
+            Rgba next{};
+            if (code == 'n') {
+                flush();
+                lines.emplace_back();
+                i += 2;
+                continue;
+            }
+            if (code == 'h') {
+                i += 2;
+                continue;
+            }
+            if (CodeColour(code, base, next)) {
+                flush();
+                colour = next;
+                i += 2;
+                continue;
+            }
+        }
+        run += text[i];
+    }
+    flush();
+    return lines;
+}
+
+std::string PlainText(const std::string& text) {
+    std::string out;
+    for (const auto& line : ColourRuns(text, {255, 255, 255, 255})) {
+        std::string plain;
+        for (const auto& segment : line)
+            plain += segment.text;
+        // Wrapped lines keep a trailing space: one space between lines.
+        while (!plain.empty() && plain.back() == ' ')
+            plain.pop_back();
+        if (!out.empty())
+            out += ' ';
+        out += plain;
+    }
+    return out;
+}
+
+}  // namespace sim

@@ -1,0 +1,23 @@
+#pragma once
+// How the host shows a text: colour codes between tildes and line breaks. Used by the pictures and
+// by the interactive menu view.
+#include "Drawing.h"
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// A run of text in one colour.
+struct Segment {
+    std::string text;
+    Rgba rgba{};
+};
+// Splits a host text into lines (at "\n" and "~n~") of coloured runs: "~r~", "~b~", "~g~", "~y~",
+// "~o~", "~p~", "~c~", "~m~", "~u~" and "~w~" change the colour, "~s~" returns to `base`, "~h~" is
+// dropped; anything else between tildes stays as written.
+[[nodiscard]] std::vector<std::vector<Segment>> ColourRuns(const std::string& text, const Rgba& base);
+// The text without its colour codes, lines joined by one space (their trailing spaces dropped).
+[[nodiscard]] std::string PlainText(const std::string& text);
+
+}  // namespace sim
