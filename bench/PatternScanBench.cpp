@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -87,19 +88,42 @@ std::vector<std::uint8_t> Concrete(const char* text) {
     return bytes;
 }
 
+// The reference: every byte of the image loaded once, 128 bytes per step into independent sums so
+// that nothing but memory sets the speed; with 256-bit loads where the processor has them, as the
+// scanner then uses them too.
+__attribute__((target("avx2"))) void ReadAllWide(const std::vector<std::uint8_t>& image) {
+    __m256i sums[4] = {};
+    const auto* p = reinterpret_cast<const __m256i*>(image.data());
+    for (std::size_t i = 0; i < image.size() / 32; i += 4) {
+        for (int k = 0; k < 4; ++k)
+            sums[k] = _mm256_add_epi64(sums[k], _mm256_loadu_si256(p + i + k));
+    }
+    const __m256i sum = _mm256_add_epi64(_mm256_add_epi64(sums[0], sums[1]), _mm256_add_epi64(sums[2], sums[3]));
+    benchmark::DoNotOptimize(_mm256_extract_epi64(sum, 0));
+}
+
+void ReadAll(const std::vector<std::uint8_t>& image) {
+    __m128i sums[8] = {};
+    const auto* p = reinterpret_cast<const __m128i*>(image.data());
+    for (std::size_t i = 0; i < image.size() / 16; i += 8) {
+        for (int k = 0; k < 8; ++k)
+            sums[k] = _mm_add_epi64(sums[k], _mm_loadu_si128(p + i + k));
+    }
+    for (int k = 1; k < 8; ++k)
+        sums[0] = _mm_add_epi64(sums[0], sums[k]);
+    benchmark::DoNotOptimize(sums[0]);
+}
+
 void PlainRead(benchmark::State& state) {
     const auto& image = Image();
+    const bool wide = __builtin_cpu_supports("avx2");
     for (auto _ : state) {
-        __m128i sum = _mm_setzero_si128();
-        const auto* p = reinterpret_cast<const __m128i*>(image.data());
-        for (std::size_t i = 0; i < image.size() / 16; i += 4) {
-            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i));
-            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i + 1));
-            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i + 2));
-            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i + 3));
-        }
-        benchmark::DoNotOptimize(sum);
+        if (wide)
+            ReadAllWide(image);
+        else
+            ReadAll(image);
     }
+    state.counters["avx2"] = wide ? 1.0 : 0.0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 
@@ -140,7 +164,9 @@ void ScanInCache(benchmark::State& state, const BenchPattern& pattern) {
 
 // The whole discovery of one version: its entity pattern and every offset pattern, one pass, over
 // the image with each pattern planted once in its last 64 KiB (1 KiB apart) or with none.
-void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool planted) {
+void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool planted, bool wide = true) {
+    // Off: the SSE2 baseline, what a processor without AVX2 runs.
+    Memory::SetWideVectors(wide);
     auto& image = Image();
     std::vector<Memory::CompiledPattern> compiled;
     for (const char* text : texts)
@@ -161,6 +187,7 @@ void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool p
         found = Memory::FindAll(image.data(), image.size(), pointers);
         benchmark::DoNotOptimize(found.data());
     }
+    Memory::SetWideVectors(true);
     std::memcpy(image.data() + image.size() - kTailSize, saved.data(), saved.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (found[i] != (planted ? image.data() + firstPlant + i * 1024 : nullptr))
@@ -193,6 +220,12 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix).c_str(),
                                      [=](benchmark::State& s) { DiscoverAll(s, legacy, planted); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Discovery/enhanced") + suffix + "/sse2").c_str(),
+                                     [=](benchmark::State& s) { DiscoverAll(s, enhanced, planted, false); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix + "/sse2").c_str(),
+                                     [=](benchmark::State& s) { DiscoverAll(s, legacy, planted, false); })
             ->Unit(benchmark::kMillisecond);
     }
     return true;
