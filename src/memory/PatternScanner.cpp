@@ -62,10 +62,11 @@ bool DetectWideVectors() {
     return __builtin_cpu_supports("avx2");
 }
 
+// Read before its initialiser has run (from another static initialiser) it is false: SSE2 only.
 bool wideVectors = DetectWideVectors();
 
-// First p in [from, limit] (stepping by 128) whose 128 starts may hold a candidate, that is both
-// anchor bytes in place; past `limit` when none does. Reads up to limit + max(a1, a2) + 127.
+// First p from `p` up to `limit` (stepping by 128) whose 128 starts may hold a candidate, that is
+// both anchor bytes in place; past `limit` when none does. Reads up to limit + max(a1, a2) + 127.
 __attribute__((target("avx2"))) const std::uint8_t* SkipToCandidatesWide(const std::uint8_t* p,
                                                                           const std::uint8_t* limit,
                                                                           std::size_t a1, std::size_t a2,
@@ -73,7 +74,8 @@ __attribute__((target("avx2"))) const std::uint8_t* SkipToCandidatesWide(const s
     const __m256i want1 = _mm256_set1_epi8(static_cast<char>(b1));
     const __m256i want2 = _mm256_set1_epi8(static_cast<char>(b2));
     for (; p <= limit; p += 128) {
-        // Zero where both anchors match; the unsigned minimum of four is zero if any is.
+        // Zero where both anchors match; the unsigned minimum of four is zero if any is. A macro, not
+        // a function: a 256-bit argument would be passed through the stack on Win64.
 #define KESTROVA_ANCHOR_DIFF(offset)                                                                       \
     _mm256_or_si256(                                                                                       \
         _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (offset) + a1)), want1), \
@@ -256,7 +258,7 @@ const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::
         const __m128i zero = _mm_setzero_si128();
         // With AVX2, runs of blocks without a candidate are skipped 128 bytes at a step; the block
         // where it stops is tested again below, which keeps the lowest match first.
-        const bool wide = wideVectors && static_cast<std::size_t>(limit - at) >= 64;
+        const bool wide = wideVectors && at <= limit && static_cast<std::size_t>(limit - at) >= 64;
         const std::uint8_t* wideLimit = wide ? limit - 64 : nullptr;
         for (; at <= limit; at += 64) {
             if (wide && at <= wideLimit) {
