@@ -2,8 +2,8 @@
 """Prints the budget table from one kestrova_bench JSON file (Google Benchmark's --benchmark_out).
 
 Every figure is compared with a reference measured in the same run. Of each benchmark's
-repetitions the fastest is used, in CPU time, so that time the process spent descheduled on a
-loaded machine does not count. GB/s are decimal (10^9 bytes per second).
+repetitions (interleaved at random with all the others) the median is used, in CPU time, so that
+time the process spent descheduled on a loaded machine does not count. GB/s are decimal.
 """
 import glob
 import json
@@ -18,18 +18,21 @@ NPC_GROWTH_BUDGET = 12.0        # 1024 vehicles against 100
 
 
 def load(path):
-    """Each benchmark's fastest repetition: on a shared machine noise only ever adds time, so the
-    best of several interleaved repetitions is the steadiest estimate of what the code can do."""
+    """Each benchmark's median over its interleaved repetitions (its only run without repetitions).
+    The median, not the fastest: on a shared machine one lucky repetition of the reference would
+    otherwise set every ratio."""
     with open(path) as f:
         data = json.load(f)
-    best = {}
-    for r in data.get("benchmarks", []):
-        if r.get("run_type", "iteration") != "iteration":
-            continue
-        name = r.get("run_name", r["name"])
-        if name not in best or r["cpu_time"] < best[name]["cpu_time"]:
-            best[name] = r
-    return data.get("context", {}), best
+    rows = data.get("benchmarks", [])
+    medians = {r["run_name"]: r for r in rows
+               if r.get("run_type") == "aggregate" and r.get("aggregate_name") == "median"}
+    if medians:
+        return data.get("context", {}), medians
+    single = {}
+    for r in rows:
+        if r.get("run_type", "iteration") == "iteration":
+            single.setdefault(r.get("run_name", r["name"]), r)
+    return data.get("context", {}), single
 
 
 def ms(row):
@@ -156,7 +159,7 @@ def main(path):
     headers = ("metric", "figure", "reference", "ratio", "budget", "verdict")
     widths = [max(len(str(r[i])) for r in (headers, *table)) for i in range(len(headers))]
     line = "  ".join("{:<%d}" % w for w in widths)
-    print(f"best of the repetitions; kestrova_bench on {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
+    print(f"medians of the repetitions; kestrova_bench on {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
           f"load average {', '.join(f'{x:.1f}' for x in context.get('load_avg', []))}")
     print(line.format(*headers).rstrip())
     print(line.format(*("-" * w for w in widths)).rstrip())
