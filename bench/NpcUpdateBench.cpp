@@ -13,6 +13,14 @@
 
 #include <string>
 
+// Under callgrind (scripts/bench runs this benchmark there too) instructions are counted only
+// inside the frame loop and dumped once per run with the frame count, as an instruction budget is
+// deterministic where time is not.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KESTROVA_COUNT_FRAME_INSTRUCTIONS 1
+#endif
+
 namespace {
 
 void SetUpWorld(int vehicles) {
@@ -35,8 +43,16 @@ void SetUpWorld(int vehicles) {
 
 void BM_UpdateNpcFrame(benchmark::State& state) {
     SetUpWorld(static_cast<int>(state.range(0)));
+#ifdef KESTROVA_COUNT_FRAME_INSTRUCTIONS
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
     for (auto _ : state)
         UpdateNPC();
+#ifdef KESTROVA_COUNT_FRAME_INSTRUCTIONS
+    CALLGRIND_TOGGLE_COLLECT;
+    const std::string dump = "UpdateNPC/" + std::to_string(state.range(0)) + "/frames=" + std::to_string(state.iterations());
+    CALLGRIND_DUMP_STATS_AT(dump.c_str());
+#endif
     state.counters["vehicles"] = static_cast<double>(state.range(0));
     state.counters["instances"] = static_cast<double>(npcScripts.size());
     ClearNPC();

@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
+#include <immintrin.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -13,8 +15,17 @@
 
 namespace {
 
-constexpr std::size_t kImageSize = 128u << 20;
 constexpr std::size_t kTailSize = 64u << 10;
+
+// 128 MiB; KESTROVA_BENCH_IMAGE_MIB makes it smaller for the smoke run under the sanitizers.
+std::size_t ImageSize() {
+    static const std::size_t size = [] {
+        const char* mib = std::getenv("KESTROVA_BENCH_IMAGE_MIB");
+        const unsigned long value = mib ? std::strtoul(mib, nullptr, 10) : 0;
+        return (value > 0 ? value : 128u) << 20;
+    }();
+    return size;
+}
 
 // A buffer whose byte frequencies look like x86-64 code: the bytes compilers emit most dominate.
 std::vector<std::uint8_t>& Image() {
@@ -22,9 +33,9 @@ std::vector<std::uint8_t>& Image() {
         static const std::uint8_t common[] = {0x00, 0x00, 0x00, 0x48, 0x48, 0x8B, 0x8B, 0x89, 0xFF, 0xFF, 0x0F,
                                               0xE8, 0xCC, 0x4C, 0x24, 0x44, 0x41, 0x85, 0xC0, 0x83, 0x8D, 0x74,
                                               0x01, 0x08, 0x10, 0x20, 0x40, 0x75, 0xEB, 0xC3, 0x45, 0x49};
-        std::vector<std::uint8_t> bytes(kImageSize);
+        std::vector<std::uint8_t> bytes(ImageSize());
         std::mt19937_64 random(42);
-        for (std::size_t i = 0; i < kImageSize; i += 8) {
+        for (std::size_t i = 0; i < bytes.size(); i += 8) {
             std::uint64_t r = random();
             for (std::size_t j = 0; j < 8; ++j, r >>= 8) {
                 const auto v = static_cast<std::uint8_t>(r);
@@ -77,19 +88,42 @@ std::vector<std::uint8_t> Concrete(const char* text) {
     return bytes;
 }
 
+// The reference: every byte of the image loaded once, 128 bytes per step into independent sums so
+// that nothing but memory sets the speed; with 256-bit loads where the processor has them, as the
+// scanner then uses them too.
+__attribute__((target("avx2"))) void ReadAllWide(const std::vector<std::uint8_t>& image) {
+    __m256i sums[4] = {};
+    const auto* p = reinterpret_cast<const __m256i*>(image.data());
+    for (std::size_t i = 0; i < image.size() / 32; i += 4) {
+        for (int k = 0; k < 4; ++k)
+            sums[k] = _mm256_add_epi64(sums[k], _mm256_loadu_si256(p + i + k));
+    }
+    const __m256i sum = _mm256_add_epi64(_mm256_add_epi64(sums[0], sums[1]), _mm256_add_epi64(sums[2], sums[3]));
+    benchmark::DoNotOptimize(_mm256_extract_epi64(sum, 0));
+}
+
+void ReadAll(const std::vector<std::uint8_t>& image) {
+    __m128i sums[8] = {};
+    const auto* p = reinterpret_cast<const __m128i*>(image.data());
+    for (std::size_t i = 0; i < image.size() / 16; i += 8) {
+        for (int k = 0; k < 8; ++k)
+            sums[k] = _mm_add_epi64(sums[k], _mm_loadu_si128(p + i + k));
+    }
+    for (int k = 1; k < 8; ++k)
+        sums[0] = _mm_add_epi64(sums[0], sums[k]);
+    benchmark::DoNotOptimize(sums[0]);
+}
+
 void PlainRead(benchmark::State& state) {
     const auto& image = Image();
+    const bool wide = __builtin_cpu_supports("avx2");
     for (auto _ : state) {
-        __m128i sum = _mm_setzero_si128();
-        const auto* p = reinterpret_cast<const __m128i*>(image.data());
-        for (std::size_t i = 0; i < image.size() / 16; i += 4) {
-            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i));
-            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i + 1));
-            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i + 2));
-            sum = _mm_add_epi64(sum, _mm_loadu_si128(p + i + 3));
-        }
-        benchmark::DoNotOptimize(sum);
+        if (wide)
+            ReadAllWide(image);
+        else
+            ReadAll(image);
     }
+    state.counters["avx2"] = wide ? 1.0 : 0.0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 
@@ -97,7 +131,7 @@ void Scan(benchmark::State& state, const BenchPattern& pattern, bool planted) {
     auto& image = Image();
     const auto compiled = Memory::CompiledPattern::FromText(pattern.text);
     const std::vector<std::uint8_t> bytes = Concrete(pattern.text);
-    const std::size_t at = kImageSize - kTailSize + 1234;
+    const std::size_t at = image.size() - kTailSize + 1234;
     std::vector<std::uint8_t> saved(image.begin() + static_cast<std::ptrdiff_t>(at),
                                     image.begin() + static_cast<std::ptrdiff_t>(at + bytes.size()));
     if (planted)
@@ -128,8 +162,11 @@ void ScanInCache(benchmark::State& state, const BenchPattern& pattern) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-// The whole discovery of one version: its entity pattern and every offset pattern, one pass.
-void DiscoverAll(benchmark::State& state, std::vector<const char*> texts) {
+// The whole discovery of one version: its entity pattern and every offset pattern, one pass, over
+// the image with each pattern planted once in its last 64 KiB (1 KiB apart) or with none.
+void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool planted, bool wide = true) {
+    // Off: the SSE2 baseline, what a processor without AVX2 runs.
+    Memory::SetWideVectors(wide);
     auto& image = Image();
     std::vector<Memory::CompiledPattern> compiled;
     for (const char* text : texts)
@@ -137,9 +174,24 @@ void DiscoverAll(benchmark::State& state, std::vector<const char*> texts) {
     std::vector<const Memory::CompiledPattern*> pointers;
     for (const auto& c : compiled)
         pointers.push_back(&c);
+    const std::size_t firstPlant = image.size() - kTailSize + 1234;
+    const std::vector<std::uint8_t> saved(image.end() - static_cast<std::ptrdiff_t>(kTailSize), image.end());
+    if (planted) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::vector<std::uint8_t> bytes = Concrete(texts[i]);
+            std::memcpy(image.data() + firstPlant + i * 1024, bytes.data(), bytes.size());
+        }
+    }
+    std::vector<const std::uint8_t*> found;
     for (auto _ : state) {
-        auto found = Memory::FindAll(image.data(), image.size(), pointers);
-        benchmark::DoNotOptimize(found);
+        found = Memory::FindAll(image.data(), image.size(), pointers);
+        benchmark::DoNotOptimize(found.data());
+    }
+    Memory::SetWideVectors(true);
+    std::memcpy(image.data() + image.size() - kTailSize, saved.data(), saved.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found[i] != (planted ? image.data() + firstPlant + i * 1024 : nullptr))
+            state.SkipWithError(planted ? "a planted pattern not found where planted" : "an absent pattern found");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
@@ -156,15 +208,26 @@ const bool registered = [] {
     }
     benchmark::RegisterBenchmark("InCache/gear_legacy", [](benchmark::State& s) { ScanInCache(s, kPatterns[4]); });
     benchmark::RegisterBenchmark("InCache/wheels_legacy", [](benchmark::State& s) { ScanInCache(s, kPatterns[11]); });
-    benchmark::RegisterBenchmark("Discovery/enhanced", [](benchmark::State& s) {
-        DiscoverAll(s, {kPatterns[0].text, kPatterns[3].text, kPatterns[7].text, kPatterns[8].text, kPatterns[10].text,
-                        kPatterns[12].text});
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Discovery/legacy", [](benchmark::State& s) {
-        DiscoverAll(s, {kPatterns[2].text, kPatterns[4].text, kPatterns[5].text, kPatterns[6].text,
-                        "3C 03 0F 85 ?? ?? ?? ?? 48 8B 41 20 48 8B 88", kPatterns[9].text, kPatterns[11].text,
-                        "45 0F 57 ?? F3 0F 11 ?? ?? ?? 00 00 F3 0F 5C"});
-    })->Unit(benchmark::kMillisecond);
+    const std::vector<const char*> enhanced = {kPatterns[0].text, kPatterns[3].text,  kPatterns[7].text,
+                                               kPatterns[8].text, kPatterns[10].text, kPatterns[12].text};
+    const std::vector<const char*> legacy = {kPatterns[2].text, kPatterns[4].text, kPatterns[5].text, kPatterns[6].text,
+                                             "3C 03 0F 85 ?? ?? ?? ?? 48 8B 41 20 48 8B 88", kPatterns[9].text,
+                                             kPatterns[11].text, "45 0F 57 ?? F3 0F 11 ?? ?? ?? 00 00 F3 0F 5C"};
+    for (const bool planted : {true, false}) {
+        const char* suffix = planted ? "/planted" : "/absent";
+        benchmark::RegisterBenchmark((std::string("Discovery/enhanced") + suffix).c_str(),
+                                     [=](benchmark::State& s) { DiscoverAll(s, enhanced, planted); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix).c_str(),
+                                     [=](benchmark::State& s) { DiscoverAll(s, legacy, planted); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Discovery/enhanced") + suffix + "/sse2").c_str(),
+                                     [=](benchmark::State& s) { DiscoverAll(s, enhanced, planted, false); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix + "/sse2").c_str(),
+                                     [=](benchmark::State& s) { DiscoverAll(s, legacy, planted, false); })
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

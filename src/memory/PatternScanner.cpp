@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,41 @@ constexpr std::array<int, 256> kCodeByteRanks = MakeCodeByteRanks();
 // still looking for its first match takes its turn on the chunk.
 constexpr std::size_t kChunkSize = 16 * 1024;
 
+// AVX2 is used only where the processor and the OS offer it, in functions compiled for it alone
+// (the DLL's baseline stays SSE2). They keep every 256-bit value in registers: on Win64 the stack
+// is only 16-byte aligned and an aligned spill of a 256-bit local would fault.
+bool DetectWideVectors() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// Read before its initialiser has run (from another static initialiser) it is false: SSE2 only.
+bool wideVectors = DetectWideVectors();
+
+// First p from `p` up to `limit` (stepping by 128) whose 128 starts may hold a candidate, that is
+// both anchor bytes in place; past `limit` when none does. Reads up to limit + max(a1, a2) + 127.
+__attribute__((target("avx2"))) const std::uint8_t* SkipToCandidatesWide(const std::uint8_t* p,
+                                                                          const std::uint8_t* limit,
+                                                                          std::size_t a1, std::size_t a2,
+                                                                          std::uint8_t b1, std::uint8_t b2) {
+    const __m256i want1 = _mm256_set1_epi8(static_cast<char>(b1));
+    const __m256i want2 = _mm256_set1_epi8(static_cast<char>(b2));
+    for (; p <= limit; p += 128) {
+        // Zero where both anchors match; the unsigned minimum of four is zero if any is. A macro, not
+        // a function: a 256-bit argument would be passed through the stack on Win64.
+#define KESTROVA_ANCHOR_DIFF(offset)                                                                       \
+    _mm256_or_si256(                                                                                       \
+        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (offset) + a1)), want1), \
+        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (offset) + a2)), want2))
+        const __m256i least = _mm256_min_epu8(_mm256_min_epu8(KESTROVA_ANCHOR_DIFF(0), KESTROVA_ANCHOR_DIFF(32)),
+                                              _mm256_min_epu8(KESTROVA_ANCHOR_DIFF(64), KESTROVA_ANCHOR_DIFF(96)));
+#undef KESTROVA_ANCHOR_DIFF
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0)
+            return p;
+    }
+    return p;
+}
+
 unsigned ByteFromToken(const std::string& token) {
     return static_cast<unsigned>(std::strtoul(token.c_str(), nullptr, 16)) & 0xFFu;
 }
@@ -60,6 +96,11 @@ unsigned ByteFromToken(const std::string& token) {
 }  // namespace
 
 int CodeByteRank(std::uint8_t byte) { return kCodeByteRanks[byte]; }
+
+bool SetWideVectors(bool enabled) {
+    wideVectors = enabled && DetectWideVectors();
+    return wideVectors;
+}
 
 CompiledPattern CompiledPattern::FromText(std::string_view text) {
     CompiledPattern pattern;
@@ -215,7 +256,16 @@ const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::
             return _mm_or_si128(d1, d2);
         };
         const __m128i zero = _mm_setzero_si128();
+        // With AVX2, runs of blocks without a candidate are skipped 128 bytes at a step; the block
+        // where it stops is tested again below, which keeps the lowest match first.
+        const bool wide = wideVectors && at <= limit && static_cast<std::size_t>(limit - at) >= 64;
+        const std::uint8_t* wideLimit = wide ? limit - 64 : nullptr;
         for (; at <= limit; at += 64) {
+            if (wide && at <= wideLimit) {
+                at = SkipToCandidatesWide(at, wideLimit, a1, a2, bytes_[a1], bytes_[a2]);
+                if (at > limit)
+                    break;
+            }
             const __m128i d0 = differences(at);
             const __m128i d1 = differences(at + 16);
             const __m128i d2 = differences(at + 32);

@@ -49,6 +49,10 @@ private:
 // above all others, so they are anchored on only when a pattern has no other fixed byte.
 [[nodiscard]] int CodeByteRank(std::uint8_t byte);
 
+// Whether the search may use AVX2: on by default where the processor has it; turning it on has no
+// effect where it has not. Returns the setting now in force (tests compare both paths).
+bool SetWideVectors(bool enabled);
+
 // Searches [start, start + size) for each pattern in one pass over the range, chunk by chunk;
 // each result is that pattern's lowest match (null when absent), as if searched alone.
 [[nodiscard]] std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t size,

@@ -53,11 +53,26 @@ const std::uint8_t* ScannerFind(const std::vector<std::uint8_t>& image, const Co
     return pattern.Find(image.data(), image.data() + image.size());
 }
 
-TEST(PatternScanner, AgreesWithReferenceOnRandomImages) {
+// Runs a check with the AVX2 skip off (the SSE2 baseline every processor takes) and, where the
+// processor has it, on.
+class PatternScannerPaths : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (Memory::SetWideVectors(GetParam()) != GetParam())
+            GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    void TearDown() override { Memory::SetWideVectors(true); }  // the default
+};
+
+INSTANTIATE_TEST_SUITE_P(Vectors, PatternScannerPaths, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
+
+TEST_P(PatternScannerPaths, AgreesWithReferenceOnRandomImages) {
     std::mt19937 random(12345);
     // Images over a small alphabet give many near matches; the pattern is often cut from the image.
+    // Longer images let the wide skip run over many blocks before a match near the end.
     for (int round = 0; round < 3000; ++round) {
-        const std::size_t size = random() % 600;
+        const std::size_t size = random() % (round % 2 == 0 ? 600 : 4000);
         const int alphabet = round % 3 == 0 ? 2 : round % 3 == 1 ? 4 : 256;
         std::vector<std::uint8_t> image(size);
         for (auto& b : image)
@@ -121,7 +136,7 @@ TEST(PatternScanner, NeverAnchorsOnCommonBytesWhenARarerOneIsThere) {
         EXPECT_GT(Memory::CodeByteRank(static_cast<std::uint8_t>(common)), Memory::CodeByteRank(0x4C)) << common;
 }
 
-TEST(PatternScanner, OnePassFindsTheSameAsSeparateSearches) {
+TEST_P(PatternScannerPaths, OnePassFindsTheSameAsSeparateSearches) {
     std::mt19937 random(777);
     for (int round = 0; round < 40; ++round) {
         // Long enough for several chunks; matches straddle chunk borders.
