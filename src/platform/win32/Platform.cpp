@@ -63,6 +63,8 @@ void* FindProcedure(const char* moduleName, const char* procedureName) {
     return reinterpret_cast<void*>(GetProcAddress(module, procedureName));
 }
 
+bool IsModuleLoaded(const char* moduleName) { return moduleName != nullptr && GetModuleHandleA(moduleName) != nullptr; }
+
 std::filesystem::path LocalAppDataFolder() {
     PWSTR folder = nullptr;
     const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder);
