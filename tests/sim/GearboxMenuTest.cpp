@@ -1,0 +1,302 @@
+// The gearbox menus in whole simulator runs, driven with the default keys of settings_menu.ini:
+// what each menu shows, what it writes into the vehicle and which files it leaves.
+#include "support/SimRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace simtest {
+namespace {
+
+// One key press, then past the menu's repeat delay.
+std::string Tap(const std::string& key, int times = 1) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += "key tap " + key + "\nwait 300ms\n";
+    return text;
+}
+
+// The player in a car, the menu open at the main menu.
+std::string OpenIn(const std::string& vehicleArgs) {
+    return "vehicle car " + vehicleArgs + "\nenter car\nframes 2\nwait 500ms\n" + Tap("VK_OEM_4");
+}
+
+const std::string kOpenEdit = Tap("DOWN") + Tap("RETURN");
+const std::string kOpenLoad = Tap("DOWN", 2) + Tap("RETURN");
+const std::string kOpenSave = Tap("DOWN", 3) + Tap("RETURN");
+const std::string kOpenSettings = Tap("DOWN", 4) + Tap("RETURN");
+
+// The output after "echo == NAME" up to the next such line.
+std::string Section(const std::string& out, const std::string& name) {
+    const std::string mark = "== " + name + "\n";
+    const auto begin = out.find(mark);
+    if (begin == std::string::npos)
+        return "";
+    const auto start = begin + mark.size();
+    const auto end = out.find("\n== ", start);
+    return out.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
+// Whether `print menu` output holds `text` drawn as a whole (side panel lines carry a trailing
+// space from the panel's text layout).
+bool Drawn(const std::string& printed, const std::string& text) {
+    return printed.find("\"" + text + "\" x=") != std::string::npos ||
+           printed.find("\"" + text + " \" x=") != std::string::npos;
+}
+
+// The texts of `print menu` output run together: details lines are wrapped to the menu's width,
+// so a details text is found whole only in the joined texts.
+std::string Joined(const std::string& printed) {
+    std::string joined;
+    for (const std::string& line : Lines(printed)) {
+        const auto end = line.rfind("\" x=");
+        if (!line.empty() && line[0] == '"' && end != std::string::npos)
+            joined += line.substr(1, end - 1);
+    }
+    return joined;
+}
+bool DetailsShown(const std::string& printed, const std::string& text) {
+    return Joined(printed).find(text) != std::string::npos;
+}
+
+// A saved configuration file of the Configs folder.
+std::string ConfigXml(const std::string& model, const std::string& plate, const std::string& description,
+                      const std::vector<std::string>& gears, const std::string& maxVel = "50") {
+    std::string xml = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>" + model + "</ModelName>\n\t<PlateText>" +
+                      plate + "</PlateText>\n\t<Description>" + description + "</Description>\n\t<TopGear>" +
+                      std::to_string(gears.size() - 1) + "</TopGear>\n\t<DriveMaxVel>" + maxVel + "</DriveMaxVel>\n";
+    for (std::size_t i = 0; i < gears.size(); ++i)
+        xml += "\t<Gear" + std::to_string(i) + ">" + gears[i] + "</Gear" + std::to_string(i) + ">\n";
+    return xml + "</Vehicle>\n";
+}
+
+nlohmann::json Car(const TempRoot& root, const std::string& file = "car.json") {
+    return ReadJson(root.Path() / "run" / file)["vehicles"]["car"];
+}
+
+std::vector<std::string> ConfigFiles(const TempRoot& root) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root.ModuleDataFolder() / "Configs", ec))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(GearboxMenu, PresetsFillEveryRatio) {
+    struct Case {
+        const char* vehicle;
+        int downs;  // from the top gear row to the preset's row
+        std::vector<double> ratios;
+    };
+    const std::vector<Case> cases = {
+        // six gears: top, final drive, seven gear rows, then the presets
+        {"adder", 9, {-3.3333333, 3.3333, 2.5654, 1.9744, 1.5195, 1.1694, 0.9}},
+        {"adder", 10, {-3.3333333, 3.3333, 1.9528, 1.3346, 1.0578, 0.9338, 0.8783}},
+        // one gear: top, final drive, Custom CVT, two gear rows, then the presets
+        {"panto gears=1 ratios=-3,2", 5, {-3.3333333, 0.9}},
+        {"panto gears=1 ratios=-3,2", 6, {-3.3333333, 0.8783333}},
+    };
+    for (const Case& c : cases) {
+        TempRoot root;
+        const auto result = RunInRoot(root, OpenIn(c.vehicle) + kOpenEdit + Tap("DOWN", c.downs) + Tap("RETURN") +
+                                                "dump car.json\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto car = Car(root);
+        ASSERT_EQ(car["topGear"], c.ratios.size() - 1) << c.vehicle;
+        for (std::size_t i = 0; i < c.ratios.size(); ++i)
+            EXPECT_NEAR(car["ratios"][i].get<double>(), c.ratios[i], 5e-5) << c.vehicle << " row " << c.downs << " gear " << i;
+    }
+}
+
+TEST(GearboxMenu, TopGearStepsAndTheNewTopRatio) {
+    struct Case {
+        const char* vehicle;
+        std::string keys;
+        int topGear;
+        bool newTopFromBelow;  // the top gear's ratio is 0.9 x the one below
+    };
+    const std::vector<Case> cases = {
+        {"adder gears=4", Tap("RIGHT"), 5, true},
+        {"adder gears=10", Tap("RIGHT"), 10, true},  // at the limit the count stays, the ratio is re-derived
+        {"adder gears=1 ratios=-3,2", Tap("LEFT"), 1, false},
+        {"adder gears=5", Tap("LEFT") + Tap("RIGHT"), 5, true},  // not the dropped ratio back
+    };
+    for (const Case& c : cases) {
+        TempRoot root;
+        const auto result =
+            RunInRoot(root, OpenIn(c.vehicle) + kOpenEdit + "dump before.json\n" + c.keys + "dump car.json\necho == menu\nprint menu\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto car = Car(root);
+        EXPECT_EQ(car["topGear"], c.topGear) << c.vehicle;
+        const auto before = Car(root, "before.json");
+        const int top = c.topGear;
+        if (c.newTopFromBelow) {
+            EXPECT_NEAR(car["ratios"][top].get<double>(), 0.9 * car["ratios"][top - 1].get<double>(), 1e-6) << c.vehicle;
+            if (before["topGear"] == top) {
+                EXPECT_NE(car["ratios"][top], before["ratios"][top]) << c.vehicle;
+            }
+        }
+        const std::string menu = Section(result.out, "menu");
+        EXPECT_TRUE(Drawn(menu, "Top gear: < " + std::to_string(top) + " >")) << menu;
+        EXPECT_TRUE(Drawn(menu, "Default ~o~(Unsaved)~s~")) << "applied and unsaved even when refused\n" << menu;
+    }
+}
+
+TEST(GearboxMenu, FinalDriveStepsAndTypedValuesInDisplayUnits) {
+    TempRoot root;
+    const auto result = RunInRoot(root, OpenIn("adder maxvel=50") + kOpenEdit + Tap("DOWN") + "echo == before\nprint menu\n" +
+                                            Tap("RIGHT") + "echo == after\nprint menu\ndump right.json\n" +
+                                            "keyboard 5000\n" + Tap("RETURN") + "echo == typed\nprint menu\ndump big.json\n" +
+                                            "keyboard 0\n" + Tap("RETURN") + "dump zero.json\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Drawn(Section(result.out, "before"), "Final drive max: < 180 kph >")) << result.out;
+    EXPECT_TRUE(DetailsShown(Section(result.out, "before"),
+                      "Select to type final drive in kph. Press left to decrease, right to increase."))
+        << result.out;
+    EXPECT_TRUE(Drawn(Section(result.out, "after"), "Final drive max: < 181 kph >"));
+    EXPECT_FLOAT_EQ(Car(root, "right.json")["driveMaxVel"].get<float>(), 181.0f / 3.6f);
+    EXPECT_EQ(Car(root, "big.json")["driveMaxVel"], 1000.0);
+    EXPECT_TRUE(Drawn(Section(result.out, "typed"), "Final drive max: < 3600 kph >"));
+    EXPECT_EQ(Car(root, "zero.json")["driveMaxVel"], 1.0);
+}
+
+TEST(GearboxMenu, RatiosStayWithinTheirLimits) {
+    struct Case {
+        int row;  // 0 reverse, 1 first gear, ...
+        std::string keys;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {0, Tap("RIGHT"), -0.1},                 // reverse at its top stays
+        {0, Tap("LEFT"), -0.11},
+        {1, Tap("LEFT"), 0.1},                   // forward at its bottom stays
+        {2, "keyboard 20\n" + Tap("RETURN"), 10.0},  // typed values are clamped
+        {1, "keyboard -5\n" + Tap("RETURN"), 0.1},
+        {0, "keyboard 3\n" + Tap("RETURN"), -0.1},
+        {2, "keyboard abc\n" + Tap("RETURN"), 0.5},  // not a number: unchanged
+    };
+    for (const Case& c : cases) {
+        TempRoot root;
+        const auto result = RunInRoot(root, OpenIn("adder gears=2 ratios=-0.1,0.1,0.5") + kOpenEdit +
+                                                Tap("DOWN", 2 + c.row) + c.keys + "dump car.json\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NEAR(Car(root)["ratios"][c.row].get<double>(), c.expected, 1e-6) << "row " << c.row << " " << c.keys;
+    }
+}
+
+TEST(GearboxMenu, CustomCvtMenuEndsAfterItsPanel) {
+    TempRoot root;
+    const auto result = RunInRoot(
+        root, OpenIn("panto gears=1 ratios=-3,2 maxvel=50") + kOpenEdit + Tap("DOWN", 2) + Tap("RETURN") +
+                  "echo == on\nprint menu\n" + Tap("DOWN", 4) + "echo == shift\nprint menu\n" + Tap("UP", 4) +
+                  Tap("RETURN") + "echo == off\nprint menu\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string on = Section(result.out, "on");
+    for (const char* row : {"CVT: Low range ratio", "CVT: High range ratio", "CVT: RPM Power target",
+                            "CVT: Shift up speed", "CVT: Shift down speed", "CVT: Load response rate",
+                            "Top gear: 1 (CVT)", "Low range ratio: 3.300 (55 kph)", "Load response rate: 2.000"})
+        EXPECT_TRUE(Drawn(on, row)) << row << "\n" << on;
+    for (const char* gone : {"Reverse gear", "1st gear", "Apply geometric progression", "Apply default approximation"})
+        EXPECT_FALSE(Drawn(on, gone)) << gone;
+    EXPECT_TRUE(Drawn(Section(result.out, "shift"), "Currently approx 0.25s")) << Section(result.out, "shift");
+    const std::string off = Section(result.out, "off");
+    for (const char* back : {"Reverse gear", "1st gear", "Apply geometric progression", "Apply default approximation"})
+        EXPECT_TRUE(Drawn(off, back)) << back;
+}
+
+TEST(GearboxMenu, GameCvtHidesOnlyTheTopGear) {
+    TempRoot root;
+    const auto result = RunInRoot(root, OpenIn("adder gamecvt=on") + kOpenEdit + "print menu\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The row text is cut to the menu's width by the engine.
+    EXPECT_NE(result.out.find("\"Vehicle has CVT, can't be ed..."), std::string::npos) << result.out;
+    EXPECT_TRUE(DetailsShown(result.out, "Get in a vehicle to change its gear stats."));
+    EXPECT_FALSE(Drawn(result.out, "Top gear: < 6 >"));
+    EXPECT_TRUE(Drawn(result.out, "Final drive max: < 180 kph >"));
+    EXPECT_TRUE(Drawn(result.out, "6th gear"));
+}
+
+TEST(GearboxMenu, SaveAsNewWritesOneFileOrReportsWhyNot) {
+    struct Case {
+        int row;  // 0 specific vehicle, 1 generic vehicle, 2 generic
+        const char* answer;
+        const char* file;  // empty: nothing written
+        std::vector<const char*> contains;
+        std::vector<const char*> lastNotifications;
+    };
+    const std::vector<Case> cases = {
+        {0, "\"my tune\"", "ADDER_6_200kph_my-tune.xml",
+         {"<Description>my tune</Description>", "<PlateText>ABC 123</PlateText>", "<ModelName>ADDER</ModelName>"},
+         {"Saved as new configuration"}},
+        {1, "\"\"", "ADDER_6_200kph_config.xml",
+         {"<Description>ADDER - 6 gears - 200 kph</Description>", "<PlateText>autoload_model</PlateText>"},
+         {"Saved as new configuration"}},
+        {2, "x", "ADDER_6_200kph_x.xml", {"<PlateText>undefined</PlateText>"}, {"Saved as new configuration"}},
+        {1, "cancel", "", {}, {"Cancelled input", "No config name entered. Not saving anything."}},
+    };
+    for (const Case& c : cases) {
+        TempRoot root;
+        const auto result = RunInRoot(root, OpenIn("adder plate=\"ABC 123\"") + kOpenSave + Tap("DOWN", c.row) +
+                                                "keyboard " + c.answer + "\n" + Tap("RETURN") + "dump state.json\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto files = ConfigFiles(root);
+        if (*c.file == 0) {
+            EXPECT_TRUE(files.empty()) << c.answer;
+        } else {
+            ASSERT_EQ(files, std::vector<std::string>{c.file}) << c.answer;
+            const std::string xml = ReadFile(root.ModuleDataFolder() / "Configs" / c.file);
+            for (const char* part : c.contains)
+                EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
+        }
+        const auto notes = ReadJson(root.Path() / "run" / "state.json")["notifications"];
+        ASSERT_GE(notes.size(), c.lastNotifications.size());
+        for (std::size_t i = 0; i < c.lastNotifications.size(); ++i)
+            EXPECT_EQ(notes[notes.size() - c.lastNotifications.size() + i],
+                      std::string("~b~Kestrova~w~\n") + c.lastNotifications[i]);
+    }
+}
+
+TEST(GearboxMenu, FailedSaveReportsAndKeepsTheEditsUnsaved) {
+    TempRoot root;
+    // A plain file where the Configs folder would be: nothing can be written into it.
+    root.Write("game/Kestrova/Configs", "not a folder");
+    const auto result = RunInRoot(root, OpenIn("adder") + kOpenEdit + Tap("RIGHT") + Tap("BACKSPACE") + Tap("DOWN", 2) +
+                                            Tap("RETURN") + "keyboard name\n" + Tap("DOWN") + Tap("RETURN") +
+                                            "echo == failed\nprint menu\n" + Tap("BACKSPACE") + "echo == main\nprint menu\n" +
+                                            "dump state.json\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto notes = ReadJson(root.Path() / "run" / "state.json")["notifications"];
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back(), "~b~Kestrova~w~\nFailed to save configuration");
+    EXPECT_TRUE(Drawn(Section(result.out, "failed"), "Save as generic")) << "the frame goes on after a failure";
+    EXPECT_TRUE(Drawn(Section(result.out, "main"), "Gearbox status ~o~(Unsaved)~s~")) << result.out;
+}
+
+TEST(GearboxMenu, InPlaceSaveAndTheFrameAfterIt) {
+    TempRoot root;
+    root.Write("game/Kestrova/Configs/adder.xml",
+               ConfigXml("adder", "autoload_model", "mine", {"-3", "3", "2", "1.5", "1.2", "1"}));
+    const auto result = RunInRoot(root, OpenIn("adder") + kOpenSave + "echo == saved\nprint menu\n" + Tap("BACKSPACE") +
+                                            Tap("UP", 2) + Tap("RETURN") + Tap("RIGHT") +
+                                            Tap("BACKSPACE") + Tap("DOWN", 2) + Tap("RETURN") + "echo == changed\nprint menu\n" +
+                                            Tap("RETURN") + "echo == after\nprint menu\nprint notifications\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string saved = Section(result.out, "saved");
+    EXPECT_TRUE(Drawn(saved, "~c~Save")) << saved;
+    EXPECT_TRUE(Drawn(saved, "Current: mine"));
+    EXPECT_TRUE(DetailsShown(saved, "The current configuration is already saved."));
+    const std::string changed = Section(result.out, "changed");
+    EXPECT_TRUE(Drawn(changed, "Save")) << changed;
+    EXPECT_TRUE(DetailsShown(changed, "Save the changes in the current configuration."));
+    EXPECT_TRUE(Drawn(changed, "Top gear: 6 (Was 5)")) << changed;
+    EXPECT_TRUE(Drawn(Section(result.out, "after"), "~c~Save"));
+    EXPECT_NE(result.out.find("Saved changes"), std::string::npos);
+    const std::string xml = ReadFile(root.ModuleDataFolder() / "Configs" / "adder.xml");
+    EXPECT_NE(xml.find("<TopGear>6</TopGear>"), std::string::npos) << xml;
+}
+
+}  // namespace
+}  // namespace simtest
