@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,152 @@ TEST(GearboxMenu, InPlaceSaveAndTheFrameAfterIt) {
     EXPECT_NE(result.out.find("Saved changes"), std::string::npos);
     const std::string xml = ReadFile(root.ModuleDataFolder() / "Configs" / "adder.xml");
     EXPECT_NE(xml.find("<TopGear>6</TopGear>"), std::string::npos) << xml;
+}
+
+TEST(GearboxMenu, SearchTypingAndItsPersistence) {
+    TempRoot root;
+    root.Write("game/Kestrova/Configs/adder.xml",
+               ConfigXml("adder", "autoload_model", "test", {"-3", "3", "2", "1.5", "1.2", "1", "0.9"}));
+    root.Write("game/Kestrova/Configs/panto.xml", ConfigXml("panto", "autoload_model", "city car", {"-3", "2"}));
+    const auto result = RunInRoot(
+        root, OpenIn("adder") + kOpenLoad + "echo == all\nprint menu\n" + Tap("A") + Tap("D", 2) + Tap("E") + Tap("R") +
+                  "echo == adder\nprint menu\n" + "key down LSHIFT\n" + Tap("VK_OEM_MINUS") + "key up LSHIFT\n" +
+                  Tap("VK_OEM_MINUS") + "echo == shift\nprint menu\n" + Tap("DELETE") + "echo == delete\nprint menu\n" +
+                  Tap("VK_OEM_4") + Tap("VK_OEM_4") + Tap("RETURN") + "echo == reopened\nprint menu\n" +
+                  // Backspace is also the menu's back key: it leaves the list, and the list shows the
+                  // query cleared when it is entered again.
+                  Tap("BACKSPACE") + Tap("RETURN") + "echo == cleared\nprint menu\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string all = Section(result.out, "all");
+    EXPECT_TRUE(Drawn(all, "Searching for: <all>")) << all;
+    EXPECT_TRUE(Drawn(all, "-> ADDER - test")) << "the loaded record is marked";
+    EXPECT_TRUE(Drawn(all, "panto - city car")) << "a model the game does not know shows its name";
+    EXPECT_TRUE(Drawn(all, "Search configurations"));
+    const std::string adder = Section(result.out, "adder");
+    EXPECT_TRUE(Drawn(adder, "Searching for: ADDER")) << adder;
+    EXPECT_TRUE(Drawn(adder, "-> ADDER - test"));
+    EXPECT_FALSE(Drawn(adder, "panto - city car"));
+    const std::string shift = Section(result.out, "shift");
+    EXPECT_TRUE(Drawn(shift, "Searching for: ADDER_-")) << shift;
+    EXPECT_TRUE(Drawn(shift, "No matching configurations"));
+    EXPECT_TRUE(Drawn(Section(result.out, "delete"), "Searching for: ADDER_"));
+    EXPECT_TRUE(Drawn(Section(result.out, "reopened"), "Searching for: ADDER_")) << Section(result.out, "reopened");
+    const std::string cleared = Section(result.out, "cleared");
+    EXPECT_TRUE(Drawn(cleared, "Searching for: <all>")) << cleared;
+    EXPECT_TRUE(Drawn(cleared, "panto - city car"));
+}
+
+TEST(GearboxMenu, MarksDeleteOnCloseUnlessAReloadClearsThem) {
+    struct Case {
+        std::string afterMark;
+        bool deleted;
+    };
+    const std::vector<Case> cases = {
+        {Tap("RIGHT"), false},                                // unmarked again
+        {"", true},                                           // closing deletes
+        {Tap("BACKSPACE") + Tap("RETURN"), false},  // "Load ratios" again reloads: marks gone
+    };
+    for (const Case& c : cases) {
+        TempRoot root;
+        root.Write("game/Kestrova/Configs/panto.xml", ConfigXml("panto", "autoload_model", "city car", {"-3", "2"}));
+        const auto result = RunInRoot(root, OpenIn("adder") + kOpenLoad + Tap("DOWN") + Tap("RIGHT") +
+                                                "echo == marked\nprint menu\n" + c.afterMark + "echo == then\nprint menu\n" +
+                                                Tap("VK_OEM_4"));
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string marked = Section(result.out, "marked");
+        EXPECT_TRUE(Drawn(marked, "~r~panto - city car")) << marked;
+        EXPECT_TRUE(DetailsShown(
+            marked, "~r~Marked for deletion. ~s~Press Right again to restore. File will be removed on menu exit!"));
+        EXPECT_TRUE(DetailsShown(marked, "Filename: panto.xml"));
+        if (!c.deleted) {
+            const std::string then = Section(result.out, "then");
+            EXPECT_TRUE(Drawn(then, "panto - city car")) << then;
+            EXPECT_TRUE(DetailsShown(then, "Press Right to mark for deletion.")) << then;
+        }
+        EXPECT_EQ(fs::exists(root.ModuleDataFolder() / "Configs" / "panto.xml"), !c.deleted) << c.afterMark;
+    }
+}
+
+TEST(GearboxMenu, StatusPanelShowsWhatChangedSinceLoading) {
+    struct Case {
+        std::vector<std::string> gears;  // the loaded record
+        const char* key;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {{"-3", "3", "2", "1.5", "1.2", "1"},
+         "RIGHT",
+         {"mine ~o~(Unsaved)~s~", "Origin: Vehicle config", "Load type: Model", "Top gear: 6 (Was 5)",
+          "5th: 1.000 (180 kph)", "6th: 0.900 (200 kph) (Was None)"}},
+        {{"-3", "3", "2", "1.5", "1.2", "1", "0.9"},
+         "LEFT",
+         {"Top gear: 5 (Was 6)", "5th: 1.000 (180 kph)", "6th: None (Was 0.900)", "Final drive: 180 kph"}},
+    };
+    for (const Case& c : cases) {
+        TempRoot root;
+        root.Write("game/Kestrova/Configs/adder.xml", ConfigXml("adder", "autoload_model", "mine", c.gears));
+        const auto result = RunInRoot(root, OpenIn("adder") + kOpenEdit + Tap(c.key) + "print menu\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(Drawn(result.out, line)) << line << "\n" << result.out;
+        EXPECT_TRUE(Drawn(result.out, "Current ratio: 3.000000")) << "live lines at the end";
+    }
+}
+
+TEST(GearboxMenu, SettingsUnitIsWrittenOnClose) {
+    TempRoot root;
+    const auto result = RunInRoot(root, OpenIn("adder") + kOpenSettings + Tap("DOWN", 2) + Tap("RIGHT") +
+                                            "echo == imperial\nprint menu\n" + Tap("VK_OEM_4") + Tap("VK_OEM_4") + Tap("UP", 4) +
+                                            "echo == main\nprint menu\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(DetailsShown(Section(result.out, "imperial"), "Imperial")) << result.out;
+    const std::string ini = ReadFile(root.ModuleDataFolder() / "settings_general.ini");
+    EXPECT_NE(ini.find("Unit = 1"), std::string::npos) << ini;
+    EXPECT_TRUE(Drawn(Section(result.out, "main"), "Final drive: 112 mph")) << Section(result.out, "main");
+}
+
+TEST(GearboxMenu, SwitchingNpcSupportOffEmptiesTheList) {
+    TempRoot root;
+    root.Write("game/Kestrova/settings_general.ini", "[OPTIONS]\nEnableNPC = true\nUnit = 0\n");
+    root.Write("game/Kestrova/Configs/panto.xml", ConfigXml("panto", "autoload_model", "city car", {"-3", "2"}));
+    const auto result = RunInRoot(root, "vehicle a panto\nvehicle b blista\nvehicle c blista\n" + OpenIn("adder") +
+                                            kOpenSettings + Tap("DOWN") + "echo == on\nprint menu\n" + Tap("RETURN") +
+                                            "echo == off\nprint menu\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(DetailsShown(Section(result.out, "on"), "NPC instances: 1")) << Section(result.out, "on");
+    EXPECT_TRUE(DetailsShown(Section(result.out, "off"), "NPC instances: 0")) << Section(result.out, "off");
+    EXPECT_TRUE(DetailsShown(Section(result.out, "on"),
+                             "Enables Kestrova for NPCs. Autoload configuration is used to select ratios."));
+}
+
+// A frame of the load list asks the game for names only while they are new: its native calls do
+// not grow with the number of records.
+TEST(GearboxMenu, LoadListFrameCostDoesNotGrowWithTheLibrary) {
+    const auto callsPerFrame = [](int records) {
+        TempRoot root;
+        for (int i = 0; i < records; ++i) {
+            const std::string model = "model" + std::to_string(i % 50);
+            root.Write("game/Kestrova/Configs/c" + std::to_string(i) + ".xml",
+                       ConfigXml(model, "autoload_model", "tune " + std::to_string(i), {"-3", "2"}));
+        }
+        const auto result = RunInRoot(root, OpenIn("adder") + kOpenLoad + Tap("DOWN", 3) + "frames 10\n" +
+                                                "print natives\nframes 100\nprint natives\n");
+        EXPECT_EQ(result.status, 0) << result.err;
+        const auto at = [&](std::size_t from) {
+            const auto p = result.out.find("natives ", from);
+            return p == std::string::npos ? std::pair<long, std::size_t>{0, p}
+                                          : std::pair<long, std::size_t>{std::stol(result.out.substr(p + 8)), p + 8};
+        };
+        const auto first = at(0);
+        const auto second = at(first.second);
+        return static_cast<double>(second.first - first.first) / 100.0;
+    };
+    const double small = callsPerFrame(20);
+    const double large = callsPerFrame(2000);
+    std::cout << "load list native calls per frame: " << small << " with 20 records, " << large
+              << " with 2000 records\n";
+    EXPECT_GT(small, 0.0);
+    EXPECT_EQ(large, small);
 }
 
 }  // namespace
