@@ -445,5 +445,30 @@ TEST(GearboxMenu, LoadListFrameCostDoesNotGrowWithTheLibrary) {
     EXPECT_EQ(large, small);
 }
 
+TEST(GearboxMenu, WalkthroughExampleShowsEveryStep) {
+    TempRoot root;
+    const auto result = RunInRoot(root, ReadFile(fs::path(KESTROVA_SOURCE_DIR) / "examples" / "menu-walkthrough.scn"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::pair<const char*, const char*>> shown = {
+        {"main menu with the gearbox status panel", "Gearbox status"},
+        {"main menu with the gearbox status panel", "Origin: Default"},
+        {"final drive: one step up, then typed in kph", "Final drive max: < 250 kph >"},
+        {"save as specific vehicle, generic vehicle, generic with an empty description", "Current: plate tune"},
+        {"another car of the model: the generic vehicle file loads; find the specific one by search",
+         "Current: model tune"},
+        {"another car of the model: the generic vehicle file loads; find the specific one by search",
+         "ADDER - plate tune"},
+        {"mark the specific file for deletion; it is gone once the menu closes", "~r~ADDER - plate tune"},
+        {"mark the specific file for deletion; it is gone once the menu closes", "No matching configurations"},
+        {"a one-gear car: the simulated CVT and its six values", "CVT: Load response rate"},
+        {"settings: units, NPC support, the base configurations", "Imperial"},
+        {"settings: units, NPC support, the base configurations", "No base configurations"},
+    };
+    for (const auto& [section, text] : shown)
+        EXPECT_TRUE(Drawn(Section(result.out, section), text)) << section << ": " << text;
+    EXPECT_EQ(ConfigFiles(root).size(), 2u) << "three saved, one deleted";
+    EXPECT_FALSE(fs::exists(root.ModuleDataFolder() / "Configs" / "ADDER_6_285kph_plate-tune.xml"));
+}
+
 }  // namespace
 }  // namespace simtest
