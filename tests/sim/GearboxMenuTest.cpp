@@ -445,6 +445,81 @@ TEST(GearboxMenu, LoadListFrameCostDoesNotGrowWithTheLibrary) {
     EXPECT_EQ(large, small);
 }
 
+TEST(GearboxMenu, TakingAListEntryMarksUnsavedByEquality) {
+    struct Case {
+        bool editFirst;
+        std::vector<const char*> query;  // picks one entry
+        const char* status;              // the main menu's first row afterwards
+    };
+    const std::vector<Case> cases = {
+        {true, {"M", "I", "N", "E"}, "Gearbox status"},                        // back to the loaded values
+        {false, {"O", "T", "H", "E", "R"}, "Gearbox status ~o~(Unsaved)~s~"},  // another entry's values
+    };
+    for (const Case& c : cases) {
+        TempRoot root;
+        root.Write("game/Kestrova/Configs/adder.xml",
+                   ConfigXml("adder", "autoload_model", "mine", {"-3", "3", "2", "1.5", "1.2", "1"}));
+        root.Write("game/Kestrova/Configs/spare.xml", ConfigXml("adder", "undefined", "other", {"-3", "3", "2"}));
+        std::string scenario = OpenIn("adder");
+        scenario += c.editFirst ? kOpenEdit + Tap("RIGHT") + Tap("BACKSPACE") + Tap("DOWN") + Tap("RETURN") : kOpenLoad;
+        for (const char* key : c.query)
+            scenario += Tap(key);
+        scenario += Tap("DOWN") + Tap("RETURN") + "dump car.json\n" + Tap("BACKSPACE") + Tap("UP", 2) + "print menu\n";
+        const auto result = RunInRoot(root, scenario);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(Drawn(result.out, c.status)) << c.status << "\n" << result.out;
+        EXPECT_EQ(Car(root)["topGear"], c.editFirst ? 5 : 2) << "the entry's values are applied";
+    }
+}
+
+TEST(GearboxMenu, BaseListWithoutVehicleExplainsInsteadOfApplying) {
+    TempRoot root;
+    root.Write("game/Kestrova/KestrovaBase.xml",
+               "<KestrovaBase><Vehicle><ModelName>adder</ModelName><Description>Adder base</Description>"
+               "<TopGear>1</TopGear><DriveMaxVel>40</DriveMaxVel><Gear0>-3</Gear0><Gear1>1</Gear1></Vehicle>"
+               "</KestrovaBase>");
+    const auto result = RunInRoot(root, "vehicle car adder\nframes 2\nwait 500ms\n" + Tap("VK_OEM_4") + Tap("DOWN") +
+                                            Tap("RETURN") + Tap("RETURN") + Tap("DOWN") + "print menu\n" + Tap("RETURN") +
+                                            Tap("RIGHT") + "dump state.json\nprint menu\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Drawn(result.out, "No current vehicle"));
+    EXPECT_TRUE(Drawn(result.out, "ADDER - Adder base")) << result.out;
+    EXPECT_TRUE(DetailsShown(result.out, "Get in a vehicle to apply this configuration."));
+    EXPECT_TRUE(DetailsShown(result.out, "Read-only base configuration. Save as a new configuration to customize it."));
+    EXPECT_FALSE(Drawn(result.out, "~r~ADDER - Adder base")) << "base entries cannot be marked";
+    const auto notes = ReadJson(root.Path() / "run" / "state.json")["notifications"];
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back(), "~b~Kestrova~w~\nGet in a vehicle to apply a configuration.");
+}
+
+// The keyboard holds the game while the player types: a vehicle gone by then is not saved under a
+// model and plate it no longer has.
+TEST(GearboxMenu, VehicleGoneWhileTypingSavesNothing) {
+    TempRoot root;
+    const auto result = RunInRoot(root, OpenIn("adder") + kOpenSave + Tap("RETURN") + "delete car\nkeyboard late\n" +
+                                            "wait 300ms\ndump state.json\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(ConfigFiles(root).empty());
+    const auto notes = ReadJson(root.Path() / "run" / "state.json")["notifications"];
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back(), "~b~Kestrova~w~\nFailed to save configuration");
+}
+
+// Without the gearbox fields the vehicle reads as no gears and no ratios: the menus show what
+// there is and never index past the ratio list.
+TEST(GearboxMenu, UnknownGearboxFieldsShowAnEmptyGearbox) {
+    TempRoot root;
+    const auto result = RunInRoot(root, "absent gear\n" + OpenIn("adder") + "echo == main\nprint menu\n" + kOpenEdit +
+                                            "echo == edit\nprint menu\n" + Tap("RIGHT") + "echo == raised\nprint menu\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Drawn(Section(result.out, "main"), "Top gear: 0")) << result.out;
+    EXPECT_TRUE(Drawn(Section(result.out, "main"), "Current ratio: 0.000000"));
+    EXPECT_TRUE(Drawn(Section(result.out, "edit"), "Top gear: < 0 >"));
+    EXPECT_FALSE(Drawn(Section(result.out, "edit"), "Reverse gear"));
+    EXPECT_TRUE(Drawn(Section(result.out, "raised"), "Top gear: < 1 >"));
+    EXPECT_TRUE(Drawn(Section(result.out, "raised"), "1st gear"));
+}
+
 TEST(GearboxMenu, WalkthroughExampleShowsEveryStep) {
     TempRoot root;
     const auto result = RunInRoot(root, ReadFile(fs::path(KESTROVA_SOURCE_DIR) / "examples" / "menu-walkthrough.scn"));
