@@ -192,7 +192,9 @@ TEST(GearboxMenu, CustomCvtMenuEndsAfterItsPanel) {
     TempRoot root;
     const auto result = RunInRoot(
         root, OpenIn("panto gears=1 ratios=-3,2 maxvel=50") + kOpenEdit + Tap("DOWN", 2) + Tap("RETURN") +
-                  "echo == on\nprint menu\n" + Tap("DOWN", 4) + "echo == shift\nprint menu\n" + Tap("UP", 4) +
+                  "echo == on\nprint menu\n" + Tap("DOWN", 4) + "echo == shift\nprint menu\n" +
+                  "key tap RIGHT\nframes 1\necho == stepped\nprint menu\nframes 1\necho == next\nprint menu\nwait 300ms\n" +
+                  Tap("UP", 4) +
                   Tap("RETURN") + "echo == off\nprint menu\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string on = Section(result.out, "on");
@@ -203,6 +205,10 @@ TEST(GearboxMenu, CustomCvtMenuEndsAfterItsPanel) {
     for (const char* gone : {"Reverse gear", "1st gear", "Apply geometric progression", "Apply default approximation"})
         EXPECT_FALSE(Drawn(on, gone)) << gone;
     EXPECT_TRUE(Drawn(Section(result.out, "shift"), "Currently approx 0.25s")) << Section(result.out, "shift");
+    // The frame of a step still shows the time from before it; the next frame the new one.
+    EXPECT_TRUE(Drawn(Section(result.out, "stepped"), "Currently approx 0.25s")) << Section(result.out, "stepped");
+    EXPECT_TRUE(Drawn(Section(result.out, "next"), "4.25"));
+    EXPECT_TRUE(Drawn(Section(result.out, "next"), "Currently approx 0.24s"));
     const std::string off = Section(result.out, "off");
     for (const char* back : {"Reverse gear", "1st gear", "Apply geometric progression", "Apply default approximation"})
         EXPECT_TRUE(Drawn(off, back)) << back;
