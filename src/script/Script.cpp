@@ -1,6 +1,7 @@
 #include "script/Script.h"
 
 #include "config/ConfigLibrary.h"
+#include "gearmenu/BuildMenu.h"
 #include "host/ScriptHook.h"
 #include "memory/VehicleOffsets.h"
 #include "script/NpcScripts.h"
@@ -15,6 +16,9 @@
 bool scriptStarted = false;
 std::shared_ptr<CScriptSettings> scriptSettings;
 std::shared_ptr<CGearScript> playerScript;
+// Never destroyed at unload: its button-hint movie releases itself through a native, and natives
+// may only be called on the script fiber, not from the loader's thread at process exit.
+std::unique_ptr<CScriptMenu<CGearScript>>& scriptMenu = *new std::unique_ptr<CScriptMenu<CGearScript>>();
 
 namespace {
 
@@ -48,7 +52,17 @@ void Kestrova::ScriptInit() {
 
     InitVehicleOffsets();
 
-    // Submenu table (7) and menu host (8) come here.
+    std::vector<CScriptMenu<CGearScript>::CSubmenu> submenus = Kestrova::BuildMenu();
+    auto onOpen = [] {
+        scriptSettings->Load();
+        LoadConfigs();
+    };
+    auto onExit = [] {
+        scriptSettings->Save();
+        RemoveMarkedConfigFiles();
+    };
+    // reset stores the new menu first and destroys the previous one after.
+    scriptMenu.reset(new CScriptMenu<CGearScript>(settingsMenuPath, onOpen, onExit, std::move(submenus)));
 }
 
 void ScriptFrame() {
@@ -57,6 +71,8 @@ void ScriptFrame() {
         playerScript->Tick();
     if (scriptSettings && scriptSettings->EnableNPC)
         UpdateNPC();
+    if (scriptMenu && playerScript)
+        scriptMenu->Tick(*playerScript);
 }
 
 void ScriptLoop() {

@@ -3,6 +3,7 @@
 // per-frame loop. The process-wide objects live here for the life of the module.
 
 #include "gearbox/GearScript.h"
+#include "gearmenu/ScriptMenu.h"
 #include "settings/ScriptSettings.h"
 
 #include <memory>
@@ -11,6 +12,9 @@
 extern std::shared_ptr<CScriptSettings> scriptSettings;
 // The controller of the player's vehicle; created by Kestrova::ScriptInit.
 extern std::shared_ptr<CGearScript> playerScript;
+
+// The menu host; created by Kestrova::ScriptInit, sole owner of the menu.
+extern std::unique_ptr<CScriptMenu<CGearScript>>& scriptMenu;
 
 // Set once Kestrova::ScriptInit has run; a later call of the entry is a host script restart.
 extern bool scriptStarted;

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <unordered_map>
+
 namespace {
 
 constexpr std::uint64_t kGetDisplayNameFromModel = 0xb215aac32d25d019ULL;
@@ -11,6 +13,27 @@ constexpr std::uint64_t kGetLabelText = 0x7b5280eba9840c72ULL;
 constexpr std::uint64_t kGetHashKey = 0xd24d37cc275948ccULL;
 
 constexpr const char* kUnknownModelLabel = "CARNOTFOUND";
+
+// A model's names cannot change while the game runs, and the configuration lists ask for one per
+// record every frame: both lookups are kept for the life of the process.
+std::unordered_map<std::uint32_t, std::string>& DisplayNamesByModel() {
+    static std::unordered_map<std::uint32_t, std::string> names;
+    return names;
+}
+std::unordered_map<std::string, std::uint32_t>& ModelHashesByName() {
+    static std::unordered_map<std::string, std::uint32_t> hashes;
+    return hashes;
+}
+
+std::uint32_t ModelHashOfName(const std::string& modelName) {
+    auto& hashes = ModelHashesByName();
+    const auto found = hashes.find(modelName);
+    if (found != hashes.end())
+        return found->second;
+    const std::uint32_t hash = Native::UInt(kGetHashKey, modelName.c_str());
+    hashes.emplace(modelName, hash);
+    return hash;
+}
 
 }  // namespace
 
@@ -32,14 +55,20 @@ std::string GearName(std::uint8_t index) {
 std::string GetModelDisplayLabel(std::uint32_t model) { return Native::Text(kGetDisplayNameFromModel, model); }
 
 std::string GetVehicleDisplayName(std::uint32_t model) {
+    auto& names = DisplayNamesByModel();
+    const auto found = names.find(model);
+    if (found != names.end())
+        return found->second;
     const std::string label = GetModelDisplayLabel(model);
     std::string text = Native::Text(kGetLabelText, label.c_str());
-    return text == "NULL" ? label : text;
+    std::string name = text == "NULL" ? label : std::move(text);
+    names.emplace(model, name);
+    return name;
 }
 
 std::string GetConfigVehicleName(const std::string& modelName, std::uint32_t modelHash) {
     if (!modelName.empty()) {
-        std::string name = GetVehicleDisplayName(Native::UInt(kGetHashKey, modelName.c_str()));
+        std::string name = GetVehicleDisplayName(ModelHashOfName(modelName));
         return name == kUnknownModelLabel ? modelName : name;
     }
     std::string name = GetVehicleDisplayName(modelHash);

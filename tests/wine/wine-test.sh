@@ -6,6 +6,7 @@
 #        wine-test.sh lifecycle WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI
 #        wine-test.sh fallback  WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI
 #        wine-test.sh wrong-import WORK GAME_EXE SCRIPTHOOKV_DLL WRONG_IMPORT_ASI
+#        wine-test.sh menu      WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI
 #
 # prefix    makes the Wine prefix once (the first start of Wine takes a while).
 # lifecycle attach, data path, register, start, frames, restart, detach, from the plug-in's log.
@@ -13,6 +14,9 @@
 #           folder under the prefix's Local AppData, made writable, and the log starts with the
 #           copy warning.
 # wrong-import  a module importing a name the host library does not export is refused.
+# menu      the menu opened with the controller combination of settings_menu.ini holds the selector
+#           global at 1; the top gear raised and saved as generic vehicle through the on-screen
+#           keyboard gives a new file with the exact bytes on the Windows file system.
 #
 # Wine maps the read-only attribute to the file's write permission bits, which root ignores. Run as
 # root (as CI does), Wine therefore runs as the unprivileged user "nobody", so that a read-only
@@ -181,6 +185,40 @@ wrong-import)
   [ "$status" -eq 1 ] || fail "the stand-in game took a module with a wrong import (status $status)"
   grep -qF 'ScriptHookV.dll has no export ?getGameVersion@@YAHXZ' "$root/stderr.txt" ||
     fail "no report of the wrong import: $(cat "$root/stderr.txt")"
+  ;;
+menu)
+  module_data=$root/game/Kestrova
+  mkdir -p "$module_data"
+  printf '[MENU]\r\nControllerButton1 = 21\r\nControllerButton2 = 22\r\n' >"$module_data/settings_menu.ini"
+  # Keys are the real keyboard's under Wine: the menu is driven with controller controls (down 187,
+  # right 175, select 201, back 202) and opened and closed with the combination.
+  # The menu's repeat delays run on Windows' real clock here: every input is followed by real time.
+  tap() { printf 'control tap %s\nwait 300ms\npause 300ms\n' "$@"; }
+  combination() { printf 'pause 300ms\ncontrol down 21\nframes 2\ncontrol tap 22\nwait 300ms\ncontrol up 21\nwait 1200ms\npause 1100ms\n'; }
+  {
+    printf 'vehicle car adder plate="WINE 01"\nenter car\nframes 2\nwait 500ms\n'
+    combination
+    printf 'dump %s\n' "$(windows_path "$root/open.json")"
+    tap 187; tap 201; tap 175; tap 202; tap 187; tap 187; tap 201; tap 187
+    printf 'keyboard "wine tune"\n'
+    tap 201
+    combination
+    printf 'dump %s\n' "$(windows_path "$root/closed.json")"
+  } >"$root/scenario.txt"
+  give_to_wine_user "$root"
+  status=0
+  wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" "$(windows_path "$root/scenario.txt")" \
+    >"$root/stdout.txt" 2>"$root/stderr.txt" || status=$?
+  [ "$status" -eq 0 ] || { cat "$root/stdout.txt" "$root/stderr.txt" >&2; fail "the stand-in game exited with status $status"; }
+  grep -Eq '"selector": *1[,}]?$' "$root/open.json" || fail "selector global not 1 while open: $(grep -A1 globals "$root/open.json")"
+  grep -Eq '"selector": *0[,}]?$' "$root/closed.json" || fail "selector global not 0 once closed"
+  grep -Eq '"unknownNatives": *\[\]' "$root/closed.json" || fail "unknown natives called: $(grep -A3 unknownNatives "$root/closed.json")"
+  saved=$module_data/Configs/ADDER_7_222kph_wine-tune.xml
+  [ -f "$saved" ] || fail "no saved file; Configs holds: $(ls "$module_data/Configs" 2>&1)"
+  expected=$'<?xml version="1.0"?>\n<Vehicle>\n\t<Description>wine tune</Description>\n\t<ModelName>ADDER</ModelName>\n\t<ModelHash>3078201489</ModelHash>\n\t<PlateText>autoload_model</PlateText>\n\t<TopGear>7</TopGear>\n\t<DriveMaxVel>50</DriveMaxVel>\n\t<Gear0>-3.33</Gear0>\n\t<Gear1>3.33</Gear1>\n\t<Gear2>2.5633264</Gear2>\n\t<Gear3>1.9731656</Gear3>\n\t<Gear4>1.518879</Gear4>\n\t<Gear5>1.169184</Gear5>\n\t<Gear6>0.9</Gear6>\n\t<Gear7>0.80999994</Gear7>\n\t<CVT.Enable>false</CVT.Enable>\n\t<CVT.LowRatio>3.29999995</CVT.LowRatio>\n\t<CVT.HighRatio>0.899999976</CVT.HighRatio>\n\t<CVT.RPMTarget>0.800000012</CVT.RPMTarget>\n\t<CVT.ShiftUpSpeed>4</CVT.ShiftUpSpeed>\n\t<CVT.ShiftDownSpeed>8</CVT.ShiftDownSpeed>\n\t<CVT.LoadResponseRate>2</CVT.LoadResponseRate>\n</Vehicle>\n'
+  printf '%s' "$expected" | cmp - "$saved" || { cat -A "$saved" >&2; fail "the saved file differs from the expected bytes"; }
+  grep -qF "[Config] Saved new configuration: $(windows_path "$saved")" "$module_data/Kestrova.log" ||
+    fail "no save line in the log: $(cat "$module_data/Kestrova.log")"
   ;;
 *) fail "unknown mode $mode" ;;
 esac

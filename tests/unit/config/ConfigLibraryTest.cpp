@@ -149,8 +149,7 @@ TEST_F(ConfigLibraryTest, ThreeSavesInARowGetThreeFiles) {
 
 TEST_F(ConfigLibraryTest, DefaultDescriptionNamesModelGearsAndTopSpeed) {
     EXPECT_EQ(FormatDefaultDescription(kVehicle, SixGears(), 0), "Adder - 6 gears - 250 kph");
-    sim::SetModelNames(model, "ADDER", std::nullopt);
-    EXPECT_EQ(FormatDefaultDescription(kVehicle, SixGears(), 1), "ADDER - 6 gears - 155 mph");
+    EXPECT_EQ(FormatDefaultDescription(kVehicle, SixGears(), 1), "Adder - 6 gears - 155 mph");
 }
 
 TEST_F(ConfigLibraryTest, MarkedFilesAreDeletedButStayListed) {

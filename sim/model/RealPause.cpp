@@ -1,0 +1,22 @@
+// `pause DURATION`: the simulator itself sleeps for that much real time, running no frame. Under
+// Wine the plug-in reads the real clock of Windows (its menu's key repeat delays), so a scenario
+// there gives it real time between two inputs.
+#include "Registry.h"
+#include "SimHost.h"
+
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+namespace sim {
+namespace {
+
+const Registration pauseCommand("pause", [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.size() != 1)
+        throw ScenarioError("usage: pause DURATION");
+    const double ms = ParseDuration(args[0]);
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+});
+
+}  // namespace
+}  // namespace sim

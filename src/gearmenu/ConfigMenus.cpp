@@ -1,0 +1,303 @@
+#include "gearmenu/ConfigMenus.h"
+
+#include "config/ConfigFile.h"
+#include "config/ConfigLibrary.h"
+#include "gearmenu/MenuCommon.h"
+#include "gearmenu/StatusLines.h"
+#include "host/GameNatives.h"
+#include "host/Native.h"
+#include "menu/Keys.h"
+#include "platform/Platform.h"
+#include "ui/Keyboard.h"
+#include "ui/Names.h"
+#include "ui/Notify.h"
+#include "util/AsciiCase.h"
+#include "util/Logger.h"
+#include "util/Paths.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kGetDisplayNameFromModel = 0xb215aac32d25d019ULL;  // (model) -> label
+constexpr std::uint64_t kGetHashKey = 0xd24d37cc275948ccULL;               // (text) -> hash
+// Called at the start of every frame of typing, as the game's own text fields do.
+constexpr std::uint64_t kSearchTypingNativeA = 0xdf47fc56c71569cfULL;  // (0)
+constexpr std::uint64_t kSearchTypingNativeB = 0x5f4b6931816e599bULL;  // (2)
+
+constexpr const char* kFailedToSave = "Failed to save configuration";
+
+// The two lists' searches, kept for the life of the plug-in.
+CConfigSearchState loadSearch;
+CConfigSearchState baseSearch;
+
+std::string CurrentSubtitle(const CGearScript& script) {
+    return fmt::format("Current: {}", script.loadedConfig ? script.loadedConfig->Description : std::string("None"));
+}
+
+bool KeyJustUp(const char* name) { return Varnel::IsKeyJustUp(Varnel::GetKeyCode(name)); }
+
+bool ShiftHeld() {
+    return Platform::IsGameWindowInForeground() &&
+           (Platform::IsKeyDown(Varnel::GetKeyCode("LSHIFT")) || Platform::IsKeyDown(Varnel::GetKeyCode("RSHIFT")));
+}
+
+// Applies this frame's typed key to `query`, at most one change; true when it changed.
+bool ReadSearchKeys(std::string& query) {
+    Native::Invoke(kSearchTypingNativeA, 0);
+    Native::Invoke(kSearchTypingNativeB, 2);
+    for (int c = 32; c <= 125; ++c) {
+        const int key = Varnel::GetKeyCode(std::string(1, static_cast<char>(c)));
+        if (key < 0)
+            continue;
+        if (Varnel::IsKeyJustUp(key)) {
+            query.push_back(static_cast<char>(c));
+            return true;
+        }
+    }
+    if (ShiftHeld() && KeyJustUp("VK_OEM_MINUS")) {
+        query.push_back('_');
+        return true;
+    }
+    if (KeyJustUp("VK_OEM_MINUS")) {
+        query.push_back('-');
+        return true;
+    }
+    if (KeyJustUp("SPACE")) {
+        query.push_back(' ');
+        return true;
+    }
+    if (KeyJustUp("DELETE") && !query.empty()) {
+        query.pop_back();
+        return true;
+    }
+    if (KeyJustUp("BACKSPACE")) {
+        query.clear();
+        return true;
+    }
+    return false;
+}
+
+void SearchOption(Varnel::Menu& menu, CConfigSearchState& search) {
+    if (search.active)
+        ReadSearchKeys(search.query);
+    const std::vector<std::string> extras = {
+        "Type while this option is selected.",
+        "Delete: remove last character",
+        "Backspace: clear search",
+        fmt::format("Searching for: {}", search.query.empty() ? std::string("<all>") : search.query),
+    };
+    menu.OptionPlus("Search configurations", extras, &search.active, nullptr, nullptr, "Search");
+}
+
+// Takes the gearbox values of a list entry into the working configuration; everything else of
+// the working configuration, and the record it was loaded from, stays.
+void TakeGearboxValues(CGearScript& script, const CGearConfig& record) {
+    CGearConfig& config = script.config;
+    config.TopGear = record.TopGear;
+    config.DriveMaxVel = record.DriveMaxVel;
+    config.Ratios = record.Ratios;
+    config.CVT = record.CVT;
+    config.Unsaved = !(script.loadedConfig && *script.loadedConfig == config);
+    script.ApplyConfig();
+}
+
+void ConfigList(Varnel::Menu& menu, CGearScript& script, bool readOnly, CConfigSearchState& search) {
+    SearchOption(menu, search);
+    const std::string lowerQuery = ToLowerAscii(search.query);
+    const bool hasVehicle = HasVehicle(script);
+
+    int total = 0;
+    int shown = 0;
+    for (CGearConfig& record : configs) {
+        if (record.ReadOnly != readOnly)
+            continue;
+        ++total;
+        const std::string name = GetConfigVehicleName(record.ModelName, record.ModelHash);
+        if (!ConfigMatches(record, name, lowerQuery))
+            continue;
+        ++shown;
+
+        std::string label =
+            fmt::format("{}{}", &record == script.loadedConfig ? "-> " : "", ConfigLabel(name, record.Description));
+        std::vector<std::string> details;
+        if (readOnly) {
+            details.emplace_back(hasVehicle ? "Select to apply to the current vehicle."
+                                            : "Get in a vehicle to apply this configuration.");
+            details.emplace_back("Read-only base configuration. Save as a new configuration to customize it.");
+        } else {
+            details.emplace_back("Select to load.");
+            if (record.MarkedForDeletion) {
+                details.emplace_back(
+                    "~r~Marked for deletion. ~s~Press Right again to restore. File will be removed on menu exit!");
+                label = fmt::format("~r~{}", label);
+            } else {
+                details.emplace_back("Press Right to mark for deletion.");
+            }
+        }
+        details.push_back(fmt::format("Filename: {}", Paths::FileName(record.Path)));
+
+        std::function<void()> onRight;
+        if (!readOnly)
+            onRight = [&record] { record.MarkedForDeletion = !record.MarkedForDeletion; };
+        bool highlighted = false;
+        if (menu.OptionPlus(label, {}, &highlighted, onRight, nullptr, "", details)) {
+            if (hasVehicle)
+                TakeGearboxValues(script, record);
+            else
+                Notify("Get in a vehicle to apply a configuration.");
+        }
+        if (highlighted)
+            menu.OptionPlusPanel(GetGearboxStatusLines(script, &record, kNoGearHighlighted), "Info");
+    }
+
+    if (total == 0)
+        menu.Option(readOnly ? "No base configurations" : "No saved ratios");
+    else if (shown == 0)
+        menu.Option("No matching configurations");
+}
+
+// One "Save as" row; true when a file was written (the library is then reloaded).
+bool SaveAsOption(Varnel::Menu& menu, CGearScript& script, const std::string& text,
+                  const std::vector<std::string>& details, ELoadType loadType) {
+    if (!menu.Option(text, details))
+        return false;
+    if (!SaveAsNewConfig(script, script.config, loadType))
+        return false;
+    LoadConfigs();
+    return true;
+}
+
+}  // namespace
+
+bool ConfigMatches(const CGearConfig& record, const std::string& displayName, const std::string& lowerQuery) {
+    if (lowerQuery.empty())
+        return true;
+    for (const std::string_view text :
+         {std::string_view(record.ModelName), std::string_view(displayName), std::string_view(record.Description),
+          Paths::FileName(record.Path)}) {
+        if (ToLowerAscii(text).find(lowerQuery) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+std::string ConfigLabel(const std::string& displayName, const std::string& description) {
+    if (description.compare(0, displayName.size(), displayName) == 0)
+        return description;
+    return fmt::format("{} - {}", displayName, description);
+}
+
+bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType) {
+    Notify("Enter configuration description.");
+    ShowKeyboard("", kDescriptionEntryLength);
+    const std::optional<std::string> text = WaitKeyboard();
+    if (!text) {
+        Notify("Cancelled input");
+        Notify("No config name entered. Not saving anything.");
+        return false;
+    }
+    // The keyboard held the game for as long as the player typed: the vehicle may be gone.
+    if (!HasVehicle(script)) {
+        Notify(kFailedToSave);
+        return false;
+    }
+
+    const int unit = DisplayUnit();
+    CGearConfig record = config;
+    record.ReadOnly = false;
+    record.Unsaved = false;
+    record.MarkedForDeletion = false;
+    record.Description = text->empty() ? FormatDefaultDescription(script.vehicle, config, unit) : *text;
+
+    const std::uint32_t model = Native::UInt(GameNatives::kGetEntityModel, script.vehicle);
+    record.ModelHash = model;
+    const std::string label = Native::Text(kGetDisplayNameFromModel, model);
+    record.ModelName = Native::UInt(kGetHashKey, label.c_str()) == model ? label : std::string();
+
+    switch (loadType) {
+    case ELoadType::ModelPlate:
+        record.PlateText = Native::Text(GameNatives::kGetVehiclePlateText, script.vehicle);
+        break;
+    case ELoadType::Model:
+        record.PlateText = std::string(kPlateAutoloadModel);
+        break;
+    case ELoadType::None:
+        record.PlateText = std::string(kPlateUndefined);
+        break;
+    }
+    record.LoadType = loadType;
+    record.Path = MakeConfigFilePath(script.vehicle, config, *text, unit);
+
+    if (!SaveConfigFile(record, record.Path)) {
+        Notify(kFailedToSave);
+        return false;
+    }
+    config.Unsaved = false;
+    Notify("Saved as new configuration");
+    logger.Write(INFO, "[Config] Saved new configuration: {}", record.Path);
+    return true;
+}
+
+void LoadMenu(Varnel::Menu& menu, CGearScript& script) {
+    menu.Title("Load configurations");
+    menu.Subtitle(CurrentSubtitle(script));
+    if (HasVehicle(script))
+        ConfigList(menu, script, false, loadSearch);
+    else
+        menu.Option(kNoVehicleText, kNoVehicleDetails);
+}
+
+void BaseConfigMenu(Varnel::Menu& menu, CGearScript& script) {
+    menu.Title("Base configurations");
+    menu.Subtitle(HasVehicle(script) ? CurrentSubtitle(script) : std::string("No current vehicle"));
+    ConfigList(menu, script, true, baseSearch);
+}
+
+void SaveMenu(Varnel::Menu& menu, CGearScript& script) {
+    menu.Title("Save configuration");
+    menu.Subtitle(CurrentSubtitle(script));
+    if (!HasVehicle(script)) {
+        menu.Option(kNoVehicleText, kNoVehicleDetails);
+        return;
+    }
+
+    CGearConfig& config = script.config;
+    if (const CGearConfig* loaded = script.loadedConfig) {
+        if (loaded->ReadOnly) {
+            menu.Option("~c~Save", {"Base configurations are read-only.",
+                                    "Use a Save as option below to create an editable override."});
+        } else if (*loaded == config) {
+            menu.Option("~c~Save", {"The current configuration is already saved."});
+        } else if (menu.Option("Save", {"Save the changes in the current configuration."})) {
+            if (SaveConfigFile(config, config.Path)) {
+                config.Unsaved = false;
+                LoadConfigs();
+                Notify("Saved changes");
+                return;
+            }
+            Notify(kFailedToSave);
+        }
+    }
+
+    if (SaveAsOption(menu, script, "Save as specific vehicle",
+                     {"Save the current configuration for the current vehicle model and license plate.",
+                      "Automatically loads for vehicles of this model with this license plate."},
+                     ELoadType::ModelPlate))
+        return;
+    if (SaveAsOption(menu, script, "Save as generic vehicle",
+                     {"Save the current configuration for the current vehicle model.",
+                      "Automatically loads for any vehicle of this model."},
+                     ELoadType::Model))
+        return;
+    if (SaveAsOption(menu, script, "Save as generic",
+                     {"Save the current configuration as a generic file.",
+                      "Does not automatically load for any vehicle."},
+                     ELoadType::None))
+        return;
+
+    menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted), "Info");
+}

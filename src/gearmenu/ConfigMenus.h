@@ -1,0 +1,27 @@
+#pragma once
+// Bodies of "loadmenu" (saved configurations), "baseconfigmenu" (the read-only base entries) and
+// "savemenu", and the searchable configuration list the first two share.
+#include "gearbox/GearScript.h"
+#include "menu/Menu.h"
+
+#include <string>
+
+// The search of one list. Lives for the whole session: a query stays until the player clears it.
+struct CConfigSearchState {
+    std::string query;    // typed text, letters in capitals
+    bool active = false;  // the search row was highlighted in the previous frame
+};
+
+void LoadMenu(Varnel::Menu& menu, CGearScript& script);
+void BaseConfigMenu(Varnel::Menu& menu, CGearScript& script);
+void SaveMenu(Varnel::Menu& menu, CGearScript& script);
+
+// Whether `lowerQuery` (already lower-cased) occurs in the lower-cased model name, shown name,
+// description or file name of `record`; an empty query matches everything.
+[[nodiscard]] bool ConfigMatches(const CGearConfig& record, const std::string& displayName,
+                                 const std::string& lowerQuery);
+// The description alone when it starts with the vehicle name, else "name - description".
+[[nodiscard]] std::string ConfigLabel(const std::string& displayName, const std::string& description);
+// Asks for a description and writes `config` as a new file of the given load type for the
+// controller's vehicle. True when the file was written.
+bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType);

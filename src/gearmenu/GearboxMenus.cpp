@@ -1,0 +1,248 @@
+#include "gearmenu/GearboxMenus.h"
+
+#include "BuildInfo.h"
+#include "config/ConfigLibrary.h"
+#include "gearmenu/GearPresets.h"
+#include "gearmenu/MenuCommon.h"
+#include "gearmenu/StatusLines.h"
+#include "memory/VehicleFields.h"
+#include "memory/VehicleOffsets.h"
+#include "memory/EntityAddress.h"
+#include "ui/Keyboard.h"
+#include "ui/Names.h"
+#include "ui/Speed.h"
+#include "util/GameVersion.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUnsavedMark = " ~o~(Unsaved)~s~";
+const std::vector<std::string> kSettingsDetails = {"Change script preferences."};
+
+// The game's own CVT flag in the handling data's flags word.
+constexpr std::uint32_t kHandlingFlagCvt = 0x1000;
+
+constexpr float kMinDriveMaxVel = 1.0f;     // m/s
+constexpr float kMaxDriveMaxVel = 1000.0f;  // m/s
+constexpr float kRatioStep = 0.01f;
+
+struct RatioLimits {
+    float min;
+    float max;
+};
+constexpr RatioLimits kReverseLimits = {-10.0f, -0.1f};
+constexpr RatioLimits kForwardLimits = {0.1f, 10.0f};
+
+// Whether the vehicle's ratio array can be reached at all (a read of it would otherwise yield 0).
+bool RatioArrayAddressable(int vehicle) {
+    return vehicleOffsets.gearRatiosOffset != 0 && GetAddressOfEntity(vehicle) != nullptr;
+}
+
+void ApplyAndMark(CGearScript& script) {
+    script.ApplyConfig();
+    script.config.Unsaved = true;
+}
+
+void TopGearOption(Varnel::Menu& menu, CGearScript& script) {
+    CGearConfig& config = script.config;
+    const auto onLeft = [&] {
+        if (config.TopGear > 1)
+            --config.TopGear;
+        config.Ratios.resize(config.TopGear + 1u);
+        ApplyAndMark(script);
+    };
+    const auto onRight = [&] {
+        if (config.TopGear + 1 <= gearSlotCount - 1)
+            ++config.TopGear;
+        config.Ratios.resize(config.TopGear + 1u);
+        // The new top gear starts a little taller than the one below it, as the game's own curves
+        // do; at the limit this re-derives the top gear's ratio.
+        if (config.TopGear > 1 && RatioArrayAddressable(script.vehicle)) {
+            const float ratio = GetGearRatio(script.vehicle, config.TopGear - 1) * 0.9f;
+            SetGearRatio(script.vehicle, config.TopGear, ratio);
+            config.Ratios.back() = ratio;
+        }
+        ApplyAndMark(script);
+    };
+    menu.OptionPlus(fmt::format("Top gear: < {} >", config.TopGear), {}, nullptr, onRight, onLeft, "",
+                    {"Press left to decrease top gear, right to increase top gear.",
+                     "~r~Warning: The default gearbox can't shift down from 9th gear!"});
+}
+
+void FinalDriveOption(Varnel::Menu& menu, CGearScript& script) {
+    CGearConfig& config = script.config;
+    const int unit = DisplayUnit();
+    const float f = SpeedFactor(unit);
+    float d = config.DriveMaxVel * f;
+    const auto store = [&] {
+        config.DriveMaxVel = d / f;
+        ApplyAndMark(script);
+    };
+    const auto onLeft = [&] {
+        if (!(d - 1.0f < f * kMinDriveMaxVel))
+            d = d - 1.0f;
+        store();
+    };
+    const auto onRight = [&] {
+        if (!(d + 1.0f > f * kMaxDriveMaxVel))
+            d = d + 1.0f;
+        store();
+    };
+    const std::string details =
+        fmt::format("Select to type final drive in {}. Press left to decrease, right to increase.", SpeedUnitText(unit));
+    if (menu.OptionPlus(fmt::format("Final drive max: < {} >", FormatSpeed(config.DriveMaxVel, unit)), {}, nullptr,
+                        onRight, onLeft, "", {details})) {
+        if (PromptFloat(d)) {
+            d = std::clamp(d, f * kMinDriveMaxVel, f * kMaxDriveMaxVel);
+            store();
+        }
+    }
+}
+
+// The six parameters of the simulated CVT; true when any of them was acted on.
+bool CvtOptions(Varnel::Menu& menu, CGearConfig::SCVT& cvt) {
+    const auto approx = [](float speed) { return fmt::format("Currently approx {:.2f}s", 1.0f / speed); };
+    const std::string upApprox = approx(cvt.ShiftUpSpeed);
+    const std::string downApprox = approx(cvt.ShiftDownSpeed);
+    bool changed = false;
+    changed |= menu.FloatOption("CVT: Low range ratio", cvt.LowRatio, 0.0f, 10.0f, 0.01f, PromptFloat,
+                                {"Gear ratio for low range gearing, essentially \"first gear\"."});
+    changed |= menu.FloatOption("CVT: High range ratio", cvt.HighRatio, 0.0f, 10.0f, 0.01f, PromptFloat,
+                                {"Gear ratio for high range gearing, essentially \"top gear\"."});
+    changed |= menu.FloatOption("CVT: RPM Power target", cvt.RPMTarget, 0.01f, 0.99f, 0.01f, PromptFloat,
+                                {"Relative RPM where the engine delivers peak power."});
+    changed |= menu.FloatOption("CVT: Shift up speed", cvt.ShiftUpSpeed, 0.25f, 100.0f, 0.25f, PromptFloat,
+                                {"Speed at which the CVT can go through the full RPM range when upshifting.",
+                                 "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", upApprox});
+    changed |= menu.FloatOption("CVT: Shift down speed", cvt.ShiftDownSpeed, 0.25f, 100.0f, 0.25f, PromptFloat,
+                                {"Speed at which the CVT can go through the full RPM range when downshifting. "
+                                 "Should be quicker than upshifts.",
+                                 "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", downApprox});
+    changed |= menu.FloatOption("CVT: Load response rate", cvt.LoadResponseRate, 0.01f, 10.0f, 0.01f, PromptFloat,
+                                {"Rate at which the CVT closes the gap to the target RPM.", "Higher -> faster response"});
+    return changed;
+}
+
+// One row per gear, reverse first; true when one of them is highlighted (its panel is drawn).
+bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string& vehicleName) {
+    CGearConfig& config = script.config;
+    bool anyHighlighted = false;
+    for (int i = 0; i <= config.TopGear; ++i) {
+        // A record that holds fewer ratios than its top gear shows only the gears it has.
+        if (static_cast<std::size_t>(i) >= config.Ratios.size())
+            break;
+        const auto gear = static_cast<std::uint8_t>(i);
+        const RatioLimits limits = i == 0 ? kReverseLimits : kForwardLimits;
+        const auto onLeft = [&, i] {
+            const float x = config.Ratios[i] - kRatioStep;
+            if (!(x < limits.min))
+                config.Ratios[i] = x;
+            ApplyAndMark(script);
+        };
+        const auto onRight = [&, i] {
+            const float x = config.Ratios[i] + kRatioStep;
+            if (!(x > limits.max))
+                config.Ratios[i] = x;
+            ApplyAndMark(script);
+        };
+        bool highlighted = false;
+        if (menu.OptionPlus(fmt::format("{} gear", GearName(gear)), {}, &highlighted, onRight, onLeft, "",
+                            {"Select to type gear ratio. Press left to decrease, right to increase."})) {
+            float typed = config.Ratios[i];
+            if (PromptFloat(typed)) {
+                config.Ratios[i] = std::clamp(typed, limits.min, limits.max);
+                ApplyAndMark(script);
+            }
+        }
+        if (highlighted) {
+            anyHighlighted = true;
+            menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, gear), vehicleName);
+        }
+    }
+    return anyHighlighted;
+}
+
+}  // namespace
+
+void MainMenu(Varnel::Menu& menu, CGearScript& script) {
+    menu.Title("Kestrova");
+    menu.Subtitle(std::string("~b~") + KESTROVA_VERSION_STRING);
+
+    if (!HasVehicle(script)) {
+        menu.Option(kNoVehicleText, kNoVehicleDetails);
+        menu.MenuOption("Settings", "settingsmenu", kSettingsDetails);
+        return;
+    }
+
+    const std::vector<std::string> lines = GetGearboxStatusLines(script, nullptr, kNoGearHighlighted);
+    std::string statusText = "Gearbox status";
+    std::vector<std::string> statusDetails;
+    if (script.config.Unsaved) {
+        statusText += kUnsavedMark;
+        statusDetails = {"~o~The current config has unsaved changes!~s~"};
+    }
+    menu.OptionPlus(statusText, lines, nullptr, nullptr, nullptr, VehicleDisplayName(script), statusDetails);
+    menu.MenuOption("Gearbox edit", "ratiomenu", {"Edit gearbox parameters: number of gears and gear ratios."});
+    if (menu.MenuOption("Load ratios", "loadmenu"))
+        LoadConfigs();
+    menu.MenuOption("Save ratios", "savemenu");
+    menu.MenuOption("Settings", "settingsmenu", kSettingsDetails);
+}
+
+void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script) {
+    CGearConfig& config = script.config;
+    menu.Title("Gearbox edit");
+    menu.Subtitle((script.loadedConfig ? script.loadedConfig->Description : std::string("Default")) +
+                  (config.Unsaved ? kUnsavedMark : ""));
+
+    if (!HasVehicle(script)) {
+        menu.Option(kNoVehicleText, kNoVehicleDetails);
+        return;
+    }
+
+    const std::string vehicleName = VehicleDisplayName(script);
+
+    if ((GetHandlingFlags(script.vehicle) & kHandlingFlagCvt) != 0)
+        menu.Option("Vehicle has CVT, can't be edited.", {"Get in a vehicle to change its gear stats."});
+    else
+        TopGearOption(menu, script);
+
+    FinalDriveOption(menu, script);
+
+    if (config.TopGear == 1) {
+        if (menu.BoolOption("Custom CVT", config.CVT.Enable,
+                            {"A continuous variable transmission (CVT) smoothly changes gear ratios. This option "
+                             "simulates a tunable CVT."}))
+            config.Unsaved = true;
+    }
+    if (config.TopGear == 1 && config.CVT.Enable) {
+        if (CvtOptions(menu, config.CVT))
+            config.Unsaved = true;
+        menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted), vehicleName);
+        return;
+    }
+
+    const bool gearHighlighted = GearRatioOptions(menu, script, vehicleName);
+
+    const std::vector<std::string> overwrites = {"~r~Overwrites~w~ the ratios visible on the right!"};
+    if (menu.Option("Apply geometric progression",
+                    {"Set gear ratios based on geometric progression baseline, much like real transmissions.",
+                     overwrites[0]})) {
+        config.Ratios = MakeGeometricRatios(config.TopGear);
+        ApplyAndMark(script);
+    }
+    if (menu.Option("Apply default approximation",
+                    {"Set ratios based on an approximation of the default curve, similar to vanilla Harth ratios.",
+                     overwrites[0]})) {
+        config.Ratios = MakeDefaultRatios(config.TopGear);
+        ApplyAndMark(script);
+    }
+
+    if (!gearHighlighted)
+        menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted), vehicleName);
+}

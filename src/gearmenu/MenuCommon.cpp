@@ -1,0 +1,14 @@
+#include "gearmenu/MenuCommon.h"
+
+#include "host/GameNatives.h"
+#include "host/Native.h"
+#include "script/Script.h"
+#include "ui/Names.h"
+
+bool HasVehicle(const CGearScript& script) { return Native::Bool(GameNatives::kDoesEntityExist, script.vehicle); }
+
+std::string VehicleDisplayName(const CGearScript& script) {
+    return GetVehicleDisplayName(Native::UInt(GameNatives::kGetEntityModel, script.vehicle));
+}
+
+int DisplayUnit() { return scriptSettings ? scriptSettings->Unit : 0; }

@@ -1,0 +1,58 @@
+#pragma once
+// The menu host: owns one Varnel::Menu and a table of named submenu bodies. Each frame it lets the
+// menu read its input, runs the body of the submenu the menu shows, and ends the menu frame. Which
+// submenu is shown, and when the menu opens or closes, is the engine's business.
+#include "menu/Menu.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+template <typename T>
+class CScriptMenu {
+public:
+    // One table entry: a menu name as the engine knows it and the body drawn while it is shown.
+    class CSubmenu {
+    public:
+        CSubmenu(std::string name, std::function<void(Varnel::Menu&, T&)> body)
+            : Name(std::move(name)), Body(std::move(body)) {}
+
+        std::string Name;
+        std::function<void(Varnel::Menu&, T&)> Body;  // never empty
+    };
+
+    // `settingsFile` is the full path of settings_menu.ini; the callbacks run when the menu opens
+    // and closes. May hold start-up for up to 10 s (the menu's selector probe).
+    CScriptMenu(std::string settingsFile, std::function<void()> onOpen, std::function<void()> onExit,
+                std::vector<CSubmenu> submenus)
+        : settingsFile_(std::move(settingsFile)), submenus_(std::move(submenus)) {
+        menu_.SetOpenCallback(std::move(onOpen));
+        menu_.SetExitCallback(std::move(onExit));
+        menu_.SetSettingsFile(settingsFile_);
+        menu_.Initialize();
+        menu_.ReadSettings();
+        // The settings give the left edge; the engine works with the centre.
+        menu_.menuX = menu_.menuX + 0.5f * menu_.menuWidth;
+    }
+    CScriptMenu(const CScriptMenu&) = delete;
+    CScriptMenu& operator=(const CScriptMenu&) = delete;
+
+    // Once per frame, with the player's controller.
+    void Tick(T& script) {
+        menu_.CheckKeys();
+        for (CSubmenu& submenu : submenus_) {
+            if (submenu.Name == menu_.GetCurrentMenuName())
+                submenu.Body(menu_, script);
+        }
+        menu_.EndMenu();
+    }
+
+    [[nodiscard]] Varnel::Menu& GetMenu() { return menu_; }
+
+private:
+    // Members in this order: destroyed submenus first, then the menu, then the path.
+    std::string settingsFile_;
+    Varnel::Menu menu_;
+    std::vector<CSubmenu> submenus_;
+};

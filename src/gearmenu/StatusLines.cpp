@@ -1,0 +1,124 @@
+#include "gearmenu/StatusLines.h"
+
+#include "memory/VehicleFields.h"
+#include "gearmenu/MenuCommon.h"
+#include "ui/Names.h"
+#include "ui/Speed.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+std::string Speed(float mps) { return FormatSpeed(mps, DisplayUnit()); }
+
+// A record read from a file or a vehicle may hold fewer ratios than its top gear asks for: a
+// missing one reads as 0 here rather than past the list.
+float RatioAt(const CGearConfig& record, std::size_t gear) {
+    return gear < record.Ratios.size() ? record.Ratios[gear] : 0.0f;
+}
+
+std::string LoadTypeText(ELoadType type) {
+    switch (type) {
+    case ELoadType::ModelPlate:
+        return "Model & Plate";
+    case ELoadType::Model:
+        return "Model";
+    case ELoadType::None:
+        return "None";
+    }
+    return fmt::format("Unknown ({})", static_cast<std::int32_t>(type));
+}
+
+// " (Was {:.3f})" with the compared value when there is one and it differs (NaN differs).
+std::string WasSuffix(const std::optional<float>& was, float now) {
+    if (!was || *was == now)
+        return "";
+    return fmt::format(" (Was {:.3f})", *was);
+}
+
+}  // namespace
+
+std::vector<std::string> GetGearboxStatusLines(const CGearScript& script, const CGearConfig* record,
+                                               std::uint8_t highlightedGear) {
+    const CGearConfig& shown = record ? *record : script.config;
+    const CGearConfig* compared = record ? nullptr : script.loadedConfig;
+    const bool differs = compared && !(shown == *compared);
+
+    std::vector<std::string> lines;
+    lines.push_back(shown.Description + (differs ? " ~o~(Unsaved)~s~" : ""));
+
+    const CGearConfig* origin = record ? record : compared;
+    lines.push_back(std::string("Origin: ") +
+                    (origin ? (origin->ReadOnly ? "Base config" : "Vehicle config") : "Default"));
+    lines.push_back("Load type: " + LoadTypeText(shown.LoadType));
+    lines.push_back(" ");
+
+    const bool shownCvt = shown.TopGear == 1 && shown.CVT.Enable;
+    std::string topGear = fmt::format("Top gear: {}{}", shown.TopGear, shownCvt ? " (CVT)" : "");
+    if (compared && compared->TopGear != shown.TopGear) {
+        const bool comparedCvt = compared->TopGear == 1 && compared->CVT.Enable && !shown.CVT.Enable;
+        topGear += fmt::format(" (Was {}{})", compared->TopGear, comparedCvt ? " (CVT)" : "");
+    }
+    lines.push_back(topGear);
+
+    std::string finalDrive = "Final drive: " + Speed(shown.DriveMaxVel);
+    if (compared && !(compared->DriveMaxVel == shown.DriveMaxVel))
+        finalDrive += fmt::format(" (Was {})", Speed(compared->DriveMaxVel));
+    lines.push_back(finalDrive);
+    lines.push_back(" ");
+    lines.push_back("Gear ratios:");
+
+    const int topShown = shown.TopGear;
+    const int lastGear = compared ? std::max<int>(topShown, compared->TopGear) : topShown;
+    for (int i = 0; i <= lastGear; ++i) {
+        const auto gear = static_cast<std::uint8_t>(i);
+        std::string line;
+        if (i > topShown) {
+            line = fmt::format("{}: None", GearName(gear));
+        } else {
+            const float ratio = RatioAt(shown, gear);
+            line = fmt::format("{}{}: {:.3f} ({})", gear == highlightedGear ? "-> " : "", GearName(gear), ratio,
+                               Speed(shown.DriveMaxVel / ratio));
+        }
+        if (differs) {
+            if (i > compared->TopGear)
+                line += " (Was None)";
+            else if (i > topShown || !(RatioAt(shown, gear) == RatioAt(*compared, gear)))
+                line += fmt::format(" (Was {:.3f})", RatioAt(*compared, gear));
+        }
+        lines.push_back(line);
+    }
+
+    if (lastGear == 1 && shown.CVT.Enable) {
+        lines.pop_back();
+        const auto was = [&](float CGearConfig::SCVT::*field) -> std::optional<float> {
+            if (!compared)
+                return std::nullopt;
+            return compared->CVT.*field;
+        };
+        const CGearConfig::SCVT& cvt = shown.CVT;
+        using C = CGearConfig::SCVT;
+        lines.push_back(fmt::format("Low range ratio: {:.3f} ({}){}", cvt.LowRatio, Speed(shown.DriveMaxVel / cvt.LowRatio),
+                                    WasSuffix(was(&C::LowRatio), cvt.LowRatio)));
+        lines.push_back(fmt::format("High range ratio: {:.3f} ({}){}", cvt.HighRatio,
+                                    Speed(shown.DriveMaxVel / cvt.HighRatio), WasSuffix(was(&C::HighRatio), cvt.HighRatio)));
+        lines.push_back(fmt::format("RPM Target: {:.3f}{}", cvt.RPMTarget, WasSuffix(was(&C::RPMTarget), cvt.RPMTarget)));
+        lines.push_back(fmt::format("Shift up speed: {:.3f}{}", cvt.ShiftUpSpeed,
+                                    WasSuffix(was(&C::ShiftUpSpeed), cvt.ShiftUpSpeed)));
+        lines.push_back(fmt::format("Shift down speed: {:.3f}{}", cvt.ShiftDownSpeed,
+                                    WasSuffix(was(&C::ShiftDownSpeed), cvt.ShiftDownSpeed)));
+        lines.push_back(fmt::format("Load response rate: {:.3f}{}", cvt.LoadResponseRate,
+                                    WasSuffix(was(&C::LoadResponseRate), cvt.LoadResponseRate)));
+    }
+
+    if (!record) {
+        const auto currentGear = static_cast<std::uint8_t>(GetCurrentGear(script.vehicle));
+        lines.push_back(" ");
+        lines.push_back(fmt::format("Current gear: {}", currentGear));
+        lines.push_back(fmt::format("Current ratio: {:3f}", GetGearRatio(script.vehicle, currentGear)));
+    }
+    return lines;
+}
