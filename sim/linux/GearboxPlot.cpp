@@ -128,20 +128,19 @@ std::string GearName(int gear) {
     return std::to_string(gear) + suffix;
 }
 
-// The saw-tooth: in gear g the engine turns at speed × ratio(g) / (maxVel × ratio(top)) of its
-// maximum (never below idle, 0.2), so gear g tops out at maxVel × ratio(top) / ratio(g); the thick
-// line shifts up at each gear's top speed.
+// The saw-tooth: in gear g the engine turns at speed × ratio(g) / maxVel of its maximum (never
+// below idle, 0.2), so gear g tops out at maxVel / ratio(g), the speed the status panel shows for
+// it; the thick line shifts up at each gear's top speed.
 void SawTooth(cairo_t* cr, const Panel& frame, Vehicle& v) {
     const int top = v.Get<std::uint8_t>(v.layout.topGear);
     const float maxVel = v.Get<float>(v.layout.maxVel);
     const auto ratios = v.Ratios();
-    const double topRatio = top >= 1 && top < static_cast<int>(ratios.size()) ? ratios[static_cast<std::size_t>(top)] : 0;
     Panel panel = frame;
     double fastest = 0;
     std::vector<double> topSpeed(static_cast<std::size_t>(std::max(top, 0)) + 1, 0.0);
-    for (int g = 1; g <= top && topRatio > 0 && maxVel > 0; ++g) {
+    for (int g = 1; g <= top && g < static_cast<int>(ratios.size()) && maxVel > 0; ++g) {
         const double r = ratios[static_cast<std::size_t>(g)];
-        topSpeed[static_cast<std::size_t>(g)] = r > 0 ? maxVel * topRatio / r * kKph : 0;
+        topSpeed[static_cast<std::size_t>(g)] = r > 0 ? maxVel / r * kKph : 0;
         fastest = std::max(fastest, topSpeed[static_cast<std::size_t>(g)]);
     }
     panel.x0 = 0;

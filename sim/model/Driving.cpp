@@ -30,6 +30,20 @@ Vehicle& Named(const std::string& id) {
     return *v;
 }
 
+// The fastest the vehicle goes: maxVel / ratio in its longest gear (maxVel without gears).
+float TopSpeed(const Vehicle& v) {
+    const auto& l = v.layout;
+    const float maxVel = std::max(v.Get<float>(l.maxVel), 0.0f);
+    const int top = v.Get<std::uint8_t>(l.topGear);
+    float smallest = 0.0f;
+    for (int g = 1; g <= top && g < l.ratioSlots; ++g) {
+        const float ratio = v.Get<float>(l.ratios + g * 4);
+        if (ratio > 0.0f && (smallest == 0.0f || ratio < smallest))
+            smallest = ratio;
+    }
+    return smallest > 0.0f ? maxVel / smallest : maxVel;
+}
+
 // Writes the wheels, gear and engine speed that go with the vehicle's road speed.
 void FollowRoadSpeed(Vehicle& v) {
     const auto& l = v.layout;
@@ -41,17 +55,17 @@ void FollowRoadSpeed(Vehicle& v) {
     const float maxVel = v.Get<float>(l.maxVel);
     if (top < 1 || top >= l.ratioSlots || !(maxVel > 0.0f))
         return;
-    const float topRatio = v.Get<float>(l.ratios + top * 4);
-    // The game's top speed in gear g is maxVel * topRatio / ratio(g): shift up at 90 % of it.
+    // In gear g the vehicle reaches maxVel / ratio(g) with the engine at its maximum: shift up at
+    // 90 % of that.
     int gear = 1;
     while (gear < top) {
         const float ratio = v.Get<float>(l.ratios + gear * 4);
-        if (ratio <= 0.0f || v.roadSpeed < 0.9f * maxVel * topRatio / ratio)
+        if (ratio <= 0.0f || v.roadSpeed < 0.9f * maxVel / ratio)
             break;
         ++gear;
     }
     const float ratio = v.Get<float>(l.ratios + gear * 4);
-    const float rpm = topRatio > 0.0f ? std::clamp(v.roadSpeed * ratio / (maxVel * topRatio), 0.2f, 1.0f) : 0.2f;
+    const float rpm = std::clamp(v.roadSpeed * ratio / maxVel, 0.2f, 1.0f);
     v.Set<std::uint16_t>(l.currentGear, static_cast<std::uint16_t>(gear));
     v.Set<std::uint16_t>(l.nextGear, static_cast<std::uint16_t>(gear));
     v.Set<float>(l.rpm, rpm);
@@ -68,7 +82,7 @@ const Registration part([](Host& host) {
             v->Set<float>(v->layout.throttle, drive);
             const float brake = drive < 0.05f ? kCoastBrake : 0.0f;
             const float accel = drive * kAcceleration - kRollingDrag * v->roadSpeed - brake;
-            const float limit = 1.1f * std::max(v->Get<float>(v->layout.maxVel), 0.0f);
+            const float limit = 1.1f * TopSpeed(*v);
             v->roadSpeed = std::clamp(v->roadSpeed + accel * dt, 0.0f, limit);
             FollowRoadSpeed(*v);
         }
