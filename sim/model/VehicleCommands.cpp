@@ -88,32 +88,32 @@ const Registration vehicleCommand("vehicle", [](Host& host, const CommandArgs& a
         throw ScenarioError("vehicle ID MODEL [plate=] [gears=] [ratios=] [maxvel=] [engine=] [wheels=] [radius=] [gamecvt=]");
     const auto options =
         Options(args, 2, {"plate", "gears", "ratios", "maxvel", "engine", "wheels", "radius", "gamecvt"});
-    VehicleSpec spec;
+    VehicleSetup setup;
     if (options.contains("plate"))
-        spec.plate = options.at("plate");
+        setup.plate = options.at("plate");
     if (options.contains("gears"))
-        spec.gears = ParseInt(options.at("gears"));
+        setup.gears = ParseInt(options.at("gears"));
     if (options.contains("ratios")) {
         std::stringstream list(options.at("ratios"));
         std::string item;
         while (std::getline(list, item, ','))
-            spec.ratios.push_back(static_cast<float>(ParseNumber(item)));
+            setup.ratios.push_back(static_cast<float>(ParseNumber(item)));
         if (!options.contains("gears"))
-            spec.gears = static_cast<int>(spec.ratios.size()) - 1;
+            setup.gears = static_cast<int>(setup.ratios.size()) - 1;
     }
     if (options.contains("maxvel"))
-        spec.maxVel = static_cast<float>(ParseNumber(options.at("maxvel")));
+        setup.maxVel = static_cast<float>(ParseNumber(options.at("maxvel")));
     if (options.contains("engine"))
-        spec.engineOn = OnOff(options.at("engine"));
+        setup.engineOn = OnOff(options.at("engine"));
     if (options.contains("wheels"))
-        spec.wheels = ParseInt(options.at("wheels"));
+        setup.wheels = ParseInt(options.at("wheels"));
     if (options.contains("radius"))
-        spec.radius = static_cast<float>(ParseNumber(options.at("radius")));
+        setup.radius = static_cast<float>(ParseNumber(options.at("radius")));
     if (options.contains("gamecvt"))
-        spec.gameCvt = OnOff(options.at("gamecvt"));
+        setup.gameCvt = OnOff(options.at("gamecvt"));
     image::Prepare(host);
     try {
-        World::Get().Spawn(host, args[0], args[1], spec);
+        World::Get().Spawn(host, args[0], args[1], setup);
     } catch (const std::invalid_argument& e) {
         throw ScenarioError(e.what());
     }

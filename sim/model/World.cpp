@@ -102,15 +102,15 @@ std::vector<float> UsualRatios(int gears) {
 
 }  // namespace
 
-Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& modelName, const VehicleSpec& spec) {
+Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& modelName, const VehicleSetup& setup) {
     if (ById(id))
         throw std::invalid_argument("vehicle '" + id + "' exists already");
     const VehicleLayout layout = LayoutFor(host.Config().gameVersion);
-    if (spec.gears < 1 || spec.gears >= layout.ratioSlots)
+    if (setup.gears < 1 || setup.gears >= layout.ratioSlots)
         throw std::invalid_argument("gears must be 1 to " + std::to_string(layout.ratioSlots - 1));
-    if (spec.wheels < 0 || spec.wheels > 255)
+    if (setup.wheels < 0 || setup.wheels > 255)
         throw std::invalid_argument("wheels must be 0 to 255");
-    const std::vector<float> ratios = spec.ratios.empty() ? UsualRatios(spec.gears) : spec.ratios;
+    const std::vector<float> ratios = setup.ratios.empty() ? UsualRatios(setup.gears) : setup.ratios;
     if (static_cast<int>(ratios.size()) > layout.ratioSlots)
         throw std::invalid_argument("more ratios than the vehicle has slots");
 
@@ -122,43 +122,43 @@ Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& mode
     v.id = id;
     v.model = model.name;
     v.modelHash = model.hash;
-    v.plate = spec.plate.empty() ? "SIM " + std::string(nextPlate_ < 10 ? "00" : nextPlate_ < 100 ? "0" : "") +
+    v.plate = setup.plate.empty() ? "SIM " + std::string(nextPlate_ < 10 ? "00" : nextPlate_ < 100 ? "0" : "") +
                                        std::to_string(nextPlate_)
-                                 : spec.plate;
-    if (spec.plate.empty())
+                                 : setup.plate;
+    if (setup.plate.empty())
         ++nextPlate_;
-    v.engineOn = spec.engineOn;
-    v.gameCvt = spec.gameCvt;
+    v.engineOn = setup.engineOn;
+    v.gameCvt = setup.gameCvt;
     v.layout = layout;
     v.memory.assign(layout.size, 0);
 
     v.Set<std::uint16_t>(layout.nextGear, 1);
     v.Set<std::uint16_t>(layout.currentGear, 1);
-    v.Set<std::uint8_t>(layout.topGear, static_cast<std::uint8_t>(spec.gears));
+    v.Set<std::uint8_t>(layout.topGear, static_cast<std::uint8_t>(setup.gears));
     for (std::size_t slot = 0; slot < ratios.size(); ++slot)
         v.Set<float>(layout.ratios + static_cast<int>(slot) * 4, ratios[slot]);
     v.Set<float>(layout.driveForce, 0.30f);
-    v.Set<float>(layout.initialMaxVel, spec.maxVel);
-    v.Set<float>(layout.maxVel, spec.maxVel);
+    v.Set<float>(layout.initialMaxVel, setup.maxVel);
+    v.Set<float>(layout.maxVel, setup.maxVel);
     v.Set<float>(layout.rpm, 0.2f);
     v.Set<float>(layout.throttle, 0.0f);
 
     v.handling.assign(kHandlingSize, 0);
-    const std::uint32_t flags = spec.gameCvt ? kHandlingCvtFlag : 0u;
+    const std::uint32_t flags = setup.gameCvt ? kHandlingCvtFlag : 0u;
     std::memcpy(v.handling.data() + kHandlingFlags, &flags, sizeof flags);
     const auto handlingAddress = reinterpret_cast<std::uint64_t>(v.handling.data());
     std::memcpy(v.memory.data() + layout.handling, &handlingAddress, sizeof handlingAddress);
 
-    for (int i = 0; i < spec.wheels; ++i) {
+    for (int i = 0; i < setup.wheels; ++i) {
         auto wheel = std::make_unique<Wheel>();
         wheel->memory.assign(kWheelSize, 0);
-        std::memcpy(wheel->memory.data() + kWheelRadius, &spec.radius, sizeof spec.radius);
+        std::memcpy(wheel->memory.data() + kWheelRadius, &setup.radius, sizeof setup.radius);
         v.wheelPointers.push_back(wheel->memory.data());
         v.wheels.push_back(std::move(wheel));
     }
     const auto wheelArray = reinterpret_cast<std::uint64_t>(v.wheels.empty() ? nullptr : v.wheelPointers.data());
     std::memcpy(v.memory.data() + layout.wheelsPtr, &wheelArray, sizeof wheelArray);
-    v.Set<std::uint8_t>(layout.wheelCount, static_cast<std::uint8_t>(spec.wheels));
+    v.Set<std::uint8_t>(layout.wheelCount, static_cast<std::uint8_t>(setup.wheels));
 
     vehicles_.push_back(std::move(vehicle));
     return v;

@@ -60,7 +60,7 @@ struct Vehicle {
     [[nodiscard]] float WheelRadius(std::size_t wheel) const;
 };
 
-struct VehicleSpec {
+struct VehicleSetup {
     std::string plate;         // empty: the next "SIM 00N"
     int gears = 6;
     std::vector<float> ratios;  // reverse first; empty: the game's usual curve for `gears`
@@ -82,7 +82,7 @@ public:
 
     // Spawns a vehicle for the running game version's layout; throws std::invalid_argument for a
     // used id or impossible values.
-    Vehicle& Spawn(Host& host, const std::string& id, const std::string& model, const VehicleSpec& spec);
+    Vehicle& Spawn(Host& host, const std::string& id, const std::string& model, const VehicleSetup& setup);
     [[nodiscard]] Vehicle* ById(const std::string& id);
     [[nodiscard]] Vehicle* ByHandle(int handle);
     // Vehicles in spawn order.

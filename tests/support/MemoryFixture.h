@@ -46,8 +46,8 @@ protected:
         InitVehicleOffsets();
     }
 
-    sim::Vehicle& Spawn(const std::string& id, sim::VehicleSpec spec = {}) {
-        return sim::World::Get().Spawn(sim::Host::Get(), id, "sentinel", spec);
+    sim::Vehicle& Spawn(const std::string& id, sim::VehicleSetup setup = {}) {
+        return sim::World::Get().Spawn(sim::Host::Get(), id, "sentinel", setup);
     }
 
     sim::Options saved;

@@ -46,9 +46,9 @@ protected:
     }
 
     sim::Vehicle& SpawnModel(const std::string& id, const std::string& model, const std::string& plate) {
-        sim::VehicleSpec spec;
-        spec.plate = plate;
-        return sim::World::Get().Spawn(sim::Host::Get(), id, model, spec);
+        sim::VehicleSetup setup;
+        setup.plate = plate;
+        return sim::World::Get().Spawn(sim::Host::Get(), id, model, setup);
     }
 
     static void Enter(const sim::Vehicle& v, int seat = -1) {
@@ -210,10 +210,10 @@ TEST_F(GearScriptTest, CvtSweepsRatioSlotOneAsTheCarSpeedsUp) {
     CGearConfig cvt = Record("cvt", "panto", "autoload_model", false, 1);
     cvt.CVT.Enable = true;
     configs = {cvt};
-    sim::VehicleSpec spec;
-    spec.gears = 1;
-    spec.ratios = {-3.3f, 1.0f};
-    auto& car = sim::World::Get().Spawn(sim::Host::Get(), "car", "panto", spec);
+    sim::VehicleSetup setup;
+    setup.gears = 1;
+    setup.ratios = {-3.3f, 1.0f};
+    auto& car = sim::World::Get().Spawn(sim::Host::Get(), "car", "panto", setup);
     Enter(car);
     const auto slot1 = [&] { return car.Get<float>(car.layout.ratios + 4); };
     const auto setSpeed = [&](float speed) {

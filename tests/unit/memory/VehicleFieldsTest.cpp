@@ -11,20 +11,20 @@ namespace {
 
 class VehicleFieldsTest : public test::MemoryFixture {};
 
-sim::VehicleSpec Wheels(int count, float radius = 0.35f) {
-    sim::VehicleSpec spec;
-    spec.wheels = count;
-    spec.radius = radius;
-    return spec;
+sim::VehicleSetup Wheels(int count, float radius = 0.35f) {
+    sim::VehicleSetup setup;
+    setup.wheels = count;
+    setup.radius = radius;
+    return setup;
 }
 
 TEST_F(VehicleFieldsTest, ReadsAndWritesTheGearboxFields) {
     Discover(1012);
-    sim::VehicleSpec spec;
-    spec.gears = 5;
-    spec.ratios = {-3.0f, 3.0f, 2.0f, 1.5f, 1.2f, 1.0f};
-    spec.maxVel = 40.0f;
-    sim::Vehicle& car = Spawn("car", spec);
+    sim::VehicleSetup setup;
+    setup.gears = 5;
+    setup.ratios = {-3.0f, 3.0f, 2.0f, 1.5f, 1.2f, 1.0f};
+    setup.maxVel = 40.0f;
+    sim::Vehicle& car = Spawn("car", setup);
     const int h = car.handle;
     const sim::VehicleLayout& l = car.layout;
 
@@ -34,7 +34,7 @@ TEST_F(VehicleFieldsTest, ReadsAndWritesTheGearboxFields) {
     EXPECT_EQ(GetCurrentGear(h), 1);
     EXPECT_EQ(GetHandlingPtr(h), reinterpret_cast<std::uint64_t>(car.handling.data()));
     EXPECT_EQ(GetHandlingFlags(h), 0u);
-    sim::VehicleSpec cvt;
+    sim::VehicleSetup cvt;
     cvt.gameCvt = true;
     EXPECT_EQ(GetHandlingFlags(Spawn("cvt", cvt).handle) & 0x1000u, 0x1000u);
 
