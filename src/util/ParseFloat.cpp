@@ -37,12 +37,34 @@ struct Unsigned {
     bool ok = false;
 };
 
+// Whether [begin, end) is an exponent as strtof reads it: an optional sign, then decimal digits only.
+bool IsExponent(const char* begin, const char* end) {
+    if (begin != end && (*begin == '+' || *begin == '-'))
+        ++begin;
+    if (begin == end)
+        return false;
+    for (; begin != end; ++begin)
+        if (*begin < '0' || *begin > '9')
+            return false;
+    return true;
+}
+
 Unsigned ParseUnsigned(const char* begin, const char* end, std::chars_format format) {
     Unsigned result;
     if (begin == end || *begin == '+' || *begin == '-')
         return result;
     float value = 0.0f;
-    const auto [ptr, ec] = std::from_chars(begin, end, value, format);
+    auto [ptr, ec] = std::from_chars(begin, end, value, format);
+    // libstdc++ 12 reads a hexadecimal exponent with two signs ("1p+-4"); strtof stops before it.
+    if (ec != std::errc::invalid_argument) {
+        const std::string_view read(begin, static_cast<std::size_t>(ptr - begin));
+        const auto marker = read.find_first_of(format == std::chars_format::hex ? "pP" : "eE");
+        if (marker != std::string_view::npos && !IsExponent(begin + marker + 1, ptr)) {
+            const auto again = std::from_chars(begin, begin + marker, value, format);
+            ptr = again.ptr;
+            ec = again.ec;
+        }
+    }
     if (ec == std::errc::invalid_argument)
         return result;
     result.ok = true;

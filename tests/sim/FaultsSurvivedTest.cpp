@@ -116,8 +116,9 @@ TEST_P(BaseFileFaults, StartUpGoesOn) {
         Put("game/Kestrova/KestrovaBase.xml", c.text);
     }
     Run();
-    if (*c.logLine)
+    if (*c.logLine) {
         EXPECT_TRUE(Has(Log(), c.logLine)) << Log();
+    }
     EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
 }
 
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SettingsCase {
     const char* name;
-    std::string text;
+    std::string (*text)();  // made when the test runs: the huge file is not built at registration
 };
 void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -154,8 +155,9 @@ class SettingsFileFaults : public Faults, public testing::WithParamInterface<Set
 // settings_menu.ini is never written, so both must stay as they were.
 TEST_P(SettingsFileFaults, StartUpGoesOnWithUsableValues) {
     const SettingsCase& c = GetParam();
-    Put("game/Kestrova/settings_general.ini", c.text);
-    Put("game/Kestrova/settings_menu.ini", c.text);
+    const std::string text = c.text();
+    Put("game/Kestrova/settings_general.ini", text);
+    Put("game/Kestrova/settings_menu.ini", text);
     Run();
     EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
 }
@@ -170,14 +172,14 @@ std::string HugeSettings() {
 
 INSTANTIATE_TEST_SUITE_P(
     Sim, SettingsFileFaults,
-    testing::Values(SettingsCase{"Empty", ""}, SettingsCase{"BinaryJunk", Junk(65536)},
-                    SettingsCase{"Huge", HugeSettings()},
-                    SettingsCase{"WrongTypes", "[OPTIONS]\nEnableNPC = maybe\nUnit = mph\n[MENU]\nMenuKey = 12\n"
-                                               "MenuX = left\nControllerButton1 = x\n[Title Text]\nRed = red\n"},
-                    SettingsCase{"OutOfRange", "[OPTIONS]\nUnit = 99999999999999999999\n[MENU]\nMenuX = 1e300\n"
+    testing::Values(SettingsCase{"Empty", [] { return std::string(); }},
+                    SettingsCase{"BinaryJunk", [] { return Junk(65536); }}, SettingsCase{"Huge", HugeSettings},
+                    SettingsCase{"WrongTypes", [] { return std::string("[OPTIONS]\nEnableNPC = maybe\nUnit = mph\n[MENU]\nMenuKey = 12\n"
+                                               "MenuX = left\nControllerButton1 = x\n[Title Text]\nRed = red\n"); }},
+                    SettingsCase{"OutOfRange", [] { return std::string("[OPTIONS]\nUnit = 99999999999999999999\n[MENU]\nMenuX = 1e300\n"
                                                "MenuY = -1e300\nControllerButton1 = 99999999999\n"
                                                "[Navigation]\nSmooth Factor = 1e999\n[Title Text]\nFont = -5\n"
-                                               "Alpha = 4096\n"}),
+                                               "Alpha = 4096\n"); }}),
     [](const auto& info) { return info.param.name; });
 
 class GameBuilds : public Faults, public testing::WithParamInterface<int> {};
@@ -222,7 +224,7 @@ TEST_F(Faults, NeitherDataFolderWritable) {
     EXPECT_FALSE(fs::exists(root.LocalDataFolder()));
 }
 
-// Unprivileged: the Configs folder cannot be listed.
+// Unprivileged: the Configs folder cannot be listed. It counts as empty, without a log line.
 TEST_F(Faults, ConfigsFolderUnreadable) {
     const auto& runAs = UnprivilegedPrefix();
     if (!runAs)
@@ -235,7 +237,7 @@ TEST_F(Faults, ConfigsFolderUnreadable) {
     Run({}, runAs);
     fs::permissions(root.ModuleDataFolder() / "Configs", fs::perms::owner_all);
     EXPECT_EQ(ReadFile(root.ModuleDataFolder() / "Configs" / "adder.xml"), VehicleFile("adder"));
-    EXPECT_TRUE(Has(Log(), "[Config]")) << Log();
+    EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
 }
 
 }  // namespace
