@@ -85,9 +85,11 @@ TEST_F(Faults, ConfigFilesOfGarbageAreReportedAndLeftAsTheyAre) {
     Put("game/Kestrova/Configs/garbage.xml", Junk(4096));
     Put("game/Kestrova/Configs/empty.xml", "");
     Put("game/Kestrova/Configs/truncated.xml", VehicleFile("adder").substr(0, 60));
+    // Listed but gone when it is read, as a file deleted between the listing and the load.
+    fs::create_symlink("nowhere.xml", root.ModuleDataFolder() / "Configs" / "deleted.xml");
     Run();
     const std::string log = Log();
-    for (const char* name : {"garbage.xml", "empty.xml", "truncated.xml"})
+    for (const char* name : {"garbage.xml", "empty.xml", "truncated.xml", "deleted.xml"})
         EXPECT_TRUE(Has(log, std::string(name) + " parsed with errors")) << name << "\n" << log;
 }
 
@@ -160,6 +162,9 @@ TEST_P(SettingsFileFaults, StartUpGoesOnWithUsableValues) {
     Put("game/Kestrova/settings_menu.ini", text);
     Run();
     EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
+    if (std::string(c.name) == "OutOfRange") {
+        EXPECT_TRUE(Has(Log(), "[Settings] Invalid option Unit(")) << Log();
+    }
 }
 
 std::string HugeSettings() {
@@ -176,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsCase{"BinaryJunk", [] { return Junk(65536); }}, SettingsCase{"Huge", HugeSettings},
                     SettingsCase{"WrongTypes", [] { return std::string("[OPTIONS]\nEnableNPC = maybe\nUnit = mph\n[MENU]\nMenuKey = 12\n"
                                                "MenuX = left\nControllerButton1 = x\n[Title Text]\nRed = red\n"); }},
+                    SettingsCase{"EveryKeyUnknown", [] { return std::string("[MENU]\nMenuKye = F7\n[Colours]\nRed = 1\n"
+                                                                             "[OPTIONS]\nUnits = 1\n"); }},
                     SettingsCase{"OutOfRange", [] { return std::string("[OPTIONS]\nUnit = 99999999999999999999\n[MENU]\nMenuX = 1e300\n"
                                                "MenuY = -1e300\nControllerButton1 = 99999999999\n"
                                                "[Navigation]\nSmooth Factor = 1e999\n[Title Text]\nFont = -5\n"
