@@ -247,5 +247,36 @@ TEST_F(Faults, ConfigsFolderUnreadable) {
     EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
 }
 
+// The game's memory holds what no sane vehicle has; the NPC instances run too (EnableNPC is on).
+TEST_F(Faults, BrokenValuesInVehicleMemory) {
+    const std::string scenario = "vehicle car adder\nvehicle npc adder\nenter car\nframes 5\n"
+                                 "poke car topgear 254\npoke car ratio.1 nan\npoke car ratio.2 inf\n"
+                                 "poke car maxvel inf\npoke car initmaxvel -inf\npoke car rpm nan\n"
+                                 "poke car throttle inf\npoke car gear 200\n"
+                                 "poke npc topgear 254\npoke npc maxvel nan\npoke npc ratio.0 -inf\nframes 60\n";
+    const auto result = RunInRoot(root, scenario);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
+}
+
+// More vehicles than the plug-in considers, and traffic deleted while NPC instances hold them.
+TEST_F(Faults, FiveThousandVehiclesAndDeletionsBetweenFrames) {
+    std::string scenario;
+    for (int i = 0; i < 5000; ++i)
+        scenario += fmt::format("vehicle v{} adder\n", i);
+    scenario += "enter v0\nframes 3\n";
+    for (int i = 1; i < 5000; i += 2)
+        scenario += fmt::format("delete v{}\n", i);
+    scenario += "frames 1\n";
+    for (int i = 2; i < 5000; i += 4)
+        scenario += fmt::format("kill v{}\n", i);
+    scenario += "delete v0\nframes 3\n";
+    const auto result = RunInRoot(root, scenario);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
+}
+
 }  // namespace
 }  // namespace simtest
