@@ -1,6 +1,8 @@
 #include "util/ParseFloat.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -67,6 +69,15 @@ Unsigned ParseUnsigned(const char* begin, const char* end, std::chars_format for
     }
     if (ec == std::errc::invalid_argument)
         return result;
+    // "nan(chars)": libstdc++ 12 stops after "nan"; strtof also reads the parenthesised letters,
+    // digits and underscores.
+    if (std::isnan(value) && ptr != end && *ptr == '(') {
+        const char* close = ptr + 1;
+        while (close != end && (std::isalnum(static_cast<unsigned char>(*close)) || *close == '_'))
+            ++close;
+        if (close != end && *close == ')')
+            ptr = close + 1;
+    }
     result.ok = true;
     result.end = ptr;
     if (ec == std::errc::result_out_of_range)

@@ -1,0 +1,29 @@
+// The leading-number reader against what strtof reads in the "C" locale, on texts where the C++
+// library's number reader disagrees with it.
+#include "util/ParseFloat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(ParseLeadingFloat, ReadsWhatStrtofReads) {
+    for (const std::string text : {"nan(e)", "-nan(12_ab)x", "nan(", "nan(a-b)", "nan()", "0x31p+-45", "1e+-5",
+                                   "0x1p", "0x1.8p1z", "1e", " +.5e-3q", "infinityx", "0x", "-"}) {
+        char* end = nullptr;
+        const float expected = std::strtof(text.c_str(), &end);
+        const LeadingFloat read = ParseLeadingFloat(text);
+        EXPECT_EQ(read.consumed, static_cast<std::size_t>(end - text.c_str())) << '"' << text << '"';
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(read.value)) << '"' << text << '"';
+        } else {
+            EXPECT_EQ(std::memcmp(&read.value, &expected, sizeof expected), 0) << '"' << text << '"';
+        }
+    }
+}
+
+}  // namespace
