@@ -69,9 +69,9 @@ Unsigned ParseUnsigned(const char* begin, const char* end, std::chars_format for
     }
     if (ec == std::errc::invalid_argument)
         return result;
-    // "nan(chars)": libstdc++ 12 stops after "nan"; strtof also reads the parenthesised letters,
-    // digits and underscores.
-    if (std::isnan(value) && ptr != end && *ptr == '(') {
+    // "nan(chars)": libstdc++ 12 stops after "nan" for some of them; strtof also reads the
+    // parenthesised letters, digits and underscores.
+    if (std::isnan(value) && ptr - begin == 3 && ptr != end && *ptr == '(') {
         const char* close = ptr + 1;
         while (close != end && (std::isalnum(static_cast<unsigned char>(*close)) || *close == '_'))
             ++close;

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(ParseLeadingFloat, ReadsWhatStrtofReads) {
-    for (const std::string text : {"nan(e)", "-nan(12_ab)x", "nan(", "nan(a-b)", "nan()", "0x31p+-45", "1e+-5",
+    for (const std::string text : {"nan(e)", "nan(ana)(e)e)", "-nan(12_ab)x", "nan(", "nan(a-b)", "nan()", "0x31p+-45", "1e+-5",
                                    "0x1p", "0x1.8p1z", "1e", " +.5e-3q", "infinityx", "0x", "-"}) {
         char* end = nullptr;
         const float expected = std::strtof(text.c_str(), &end);
