@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 TEST(ParseLeadingFloat, ReadsWhatStrtofReads) {
-    for (const std::string text : {"nan(e)", "nan(ana)(e)e)", "-nan(12_ab)x", "nan(", "nan(a-b)", "nan()", "0x31p+-45", "1e+-5",
+    const std::string beyondDouble = std::string(360, '9') + "e-46";  // 1e314: overflows double too
+    const std::string belowDouble = "0." + std::string(400, '0') + "1e50";
+    for (const std::string& text : std::vector<std::string>{beyondDouble, belowDouble, "1e-400", "1e400", "0x1p-2000", "0x1p2000", "0.000e999",
+                                   "nan(e)", "nan(ana)(e)e)", "-nan(12_ab)x", "nan(", "nan(a-b)", "nan()", "0x31p+-45", "1e+-5",
                                    "0x1p", "0x1.8p1z", "1e", " +.5e-3q", "infinityx", "0x", "-"}) {
         char* end = nullptr;
         const float expected = std::strtof(text.c_str(), &end);
