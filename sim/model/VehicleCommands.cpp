@@ -5,6 +5,7 @@
 #include "World.h"
 
 #include <cstdio>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -119,6 +120,18 @@ const Registration vehicleCommand("vehicle", [](Host& host, const CommandArgs& a
     }
 });
 
+// A float field's value: a number, or "nan", "inf" or "-inf", as a game with a broken vehicle may
+// hold in its memory.
+float PokedFloat(const std::string& word) {
+    if (word == "nan")
+        return std::numeric_limits<float>::quiet_NaN();
+    if (word == "inf")
+        return std::numeric_limits<float>::infinity();
+    if (word == "-inf")
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(ParseNumber(word));
+}
+
 const Registration pokeCommand("poke", [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 3)
         throw ScenarioError("poke ID FIELD VALUE");
@@ -134,15 +147,15 @@ const Registration pokeCommand("poke", [](Host&, const CommandArgs& args, std::o
         const int slot = ParseInt(field.substr(6));
         if (slot < 0 || slot >= l.ratioSlots)
             throw ScenarioError("ratio slot must be 0 to " + std::to_string(l.ratioSlots - 1));
-        v.Set<float>(l.ratios + slot * 4, static_cast<float>(ParseNumber(args[2])));
+        v.Set<float>(l.ratios + slot * 4, PokedFloat(args[2]));
     } else if (field == "maxvel") {
-        v.Set<float>(l.maxVel, static_cast<float>(ParseNumber(args[2])));
+        v.Set<float>(l.maxVel, PokedFloat(args[2]));
     } else if (field == "initmaxvel") {
-        v.Set<float>(l.initialMaxVel, static_cast<float>(ParseNumber(args[2])));
+        v.Set<float>(l.initialMaxVel, PokedFloat(args[2]));
     } else if (field == "rpm") {
-        v.Set<float>(l.rpm, static_cast<float>(ParseNumber(args[2])));
+        v.Set<float>(l.rpm, PokedFloat(args[2]));
     } else if (field == "throttle") {
-        v.Set<float>(l.throttle, static_cast<float>(ParseNumber(args[2])));
+        v.Set<float>(l.throttle, PokedFloat(args[2]));
     } else if (field == "gear") {
         const int gear = ParseInt(args[2]);
         if (gear < 0 || gear > 0xFFFF)

@@ -33,6 +33,29 @@ float FloatOr(pugi::xml_node node, const char* name, float fallback) {
     return child ? child.text().as_float() : fallback;
 }
 
+// Joins the text pieces of each child element that a comment or processing instruction split (the
+// parser drops those, the pieces stay apart): every value then reads as the whole text, and a
+// repaired file, whose pieces are written side by side, reads back the same.
+void JoinSplitText(pugi::xml_node parent) {
+    for (pugi::xml_node element : parent.children()) {
+        pugi::xml_node first;
+        std::string joined;
+        for (pugi::xml_node piece = element.first_child(); piece;) {
+            const pugi::xml_node next = piece.next_sibling();
+            if (piece.type() == pugi::node_pcdata) {
+                joined += piece.value();
+                if (!first)
+                    first = piece;
+                else
+                    element.remove_child(piece);
+            }
+            piece = next;
+        }
+        if (first)
+            first.set_value(joined.c_str());
+    }
+}
+
 void AppendTextElement(pugi::xml_node parent, const char* name, const std::string& text) {
     parent.append_child(name).text().set(text.c_str());
 }
@@ -141,6 +164,7 @@ std::optional<CGearConfig> LoadConfigFile(const std::string& path) {
     if (!LoadXmlDocument(path, document))
         return std::nullopt;
     pugi::xml_node node = document.child(kVehicle);
+    JoinSplitText(node);
     std::optional<CGearConfig> record = ParseVehicleNode(node, path, false);
     if (!record)
         return std::nullopt;

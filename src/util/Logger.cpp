@@ -3,7 +3,7 @@
 #include <chrono>
 #include <fstream>
 
-constinit Logger logger;
+KESTROVA_LOGGER_CONSTINIT Logger logger;
 
 namespace {
 

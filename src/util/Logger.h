@@ -64,4 +64,13 @@ private:
     mutable LogMutex mutex_;
 };
 
-extern constinit Logger logger;
+// The logger is constant-initialised, so it works before any start-up code runs. Clang 14 cannot
+// evaluate libstdc++ 12's constexpr std::string constructor; in that build (the fuzz targets only)
+// it is initialised dynamically instead.
+#if defined(__clang__) && __clang_major__ < 15
+#define KESTROVA_LOGGER_CONSTINIT
+#else
+#define KESTROVA_LOGGER_CONSTINIT constinit
+#endif
+
+extern KESTROVA_LOGGER_CONSTINIT Logger logger;

@@ -281,6 +281,23 @@ TEST_F(ConfigFileTest, MissingModelHashIsComputedAndWrittenIntoTheFile) {
     EXPECT_EQ(kept->ModelHash, 1u);
 }
 
+// A comment inside a value splits its text; the repair writes the pieces side by side, so the value
+// must read as the whole text before and after it.
+TEST_F(ConfigFileTest, ValueSplitByACommentReadsTheSameBeforeAndAfterTheRepair) {
+    const std::string path = Write("split.xml",
+                                   "<Vehicle><Description>d</Description><ModelName>adder</ModelName>"
+                                   "<PlateText>KE<?pi?>S 001</PlateText><TopGear>1</TopGear>"
+                                   "<DriveMaxVel>5<!-- c -->0</DriveMaxVel><Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>");
+    const auto loaded = LoadConfigFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->PlateText, "KES 001");
+    EXPECT_EQ(loaded->DriveMaxVel, 50.0f);
+    const auto again = LoadConfigFile(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->PlateText, "KES 001");
+    EXPECT_TRUE(*again == *loaded);
+}
+
 TEST_F(ConfigFileTest, BaseFileIgnoresPlateAndHashAndSkipsLaterDuplicates) {
     const auto entry = [](const std::string& model, const std::string& description) {
         return "<Vehicle><Description>" + description + "</Description><ModelName>" + model +

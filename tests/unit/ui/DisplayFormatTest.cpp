@@ -43,6 +43,7 @@ TEST(DisplayFormat, TypedNumbers) {
         {"0", 0.0f},         {"0.0", 0.0f},          {"-3.5", -3.5f},      {"1e2", 100.0f},
         {"2.5abc", 2.5f},    {" \t7", 7.0f},         {"+4", 4.0f},         {"0x1.8p1", 3.0f},
         {"0x10", 16.0f},     {"1e-50", 0.0f},        // underflow to zero over the whole text
+        {"0x31p+-45", 49.0f}, {"1e+-5", 1.0f},       // an exponent with two signs is not read
         {"abc", std::nullopt}, {"0x", std::nullopt}, // zero with characters left over
         {"0abc", std::nullopt}, {"--5", std::nullopt}, {" ", std::nullopt}, {".", std::nullopt},
         {"nan", std::nullopt}, {"-inf", std::nullopt}, {"infinity", std::nullopt}, {"1e39", std::nullopt},
