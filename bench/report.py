@@ -192,8 +192,8 @@ def main(path):
         ok = many <= MENU_NATIVES_BUDGET and many == few
         if not ok:
             missed.append(f"native calls, {label}")
-        verdict = "met" if ok else "MISSED" + (" (over 400)" if many > MENU_NATIVES_BUDGET else "") + \
-            (" (grows with the records)" if many != few else " (same as with 20)")
+        verdict = "met" if ok else "MISSED: " + ("over 400" if many > MENU_NATIVES_BUDGET else "within 400") + \
+            ("; grows with the records" if many != few else "; same as with 20")
         table.append((f"native calls per frame, menu open, {label}, 2000 records", f"{many:g}",
                       f"{few:g} (20 records)", f"{many / few:.2f}", "<= 400, as with 20", verdict))
 
@@ -223,6 +223,20 @@ def main(path):
     for r in table:
         print(line.format(*map(str, r)).rstrip())
     print(f"budgets missed: {', '.join(missed)}" if missed else "every measured budget met")
+    # Where the native calls go, from the simulator's counts by hash (kept here so the table says
+    # why, not only that, a per-frame budget is missed).
+    if "native calls, menu closed" in missed:
+        print("menu closed: 6 calls find the player and the vehicle; the rest is the menu's input "
+              "polling, which asks the game for controller states (gate controls just pressed, held and "
+              "just released, the hold acceleration's held-for checks) every frame whether the menu is "
+              "open or not. Meeting 8 needs the closed menu to ask only for the open combination's "
+              "buttons, a change of the menu's input handling (repeat delay reset while closed).")
+    if any(m.startswith("native calls, ") and "closed" not in m for m in missed):
+        print("menu open: the count is the same with 2,000 records as with 20 (only visible rows are "
+              "drawn, display names cached); most calls are text-width queries of the word wrapping "
+              "(details panel, title, each word measured every frame, 5 calls a word) and the input "
+              "polling. Meeting 400 needs wrapped lines cached per text, font and scale, and the "
+              "polling cut as above.")
     if over_without_avx2:
         print(f"over budget on the SSE2 baseline (processors without AVX2): {', '.join(over_without_avx2)}")
     if plain_speed and plain_speed < SCAN_SPEED_BUDGET:
