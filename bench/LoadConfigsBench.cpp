@@ -1,5 +1,6 @@
 // Cost of reloading the configuration library from a folder of 2,000 per-vehicle files and a base
-// file of 500 entries, as the menu does each time it opens.
+// file of 500 entries, as the menu does each time it opens, beside the cost of only listing the
+// folder and reading the same files' bytes (the reference: what any loader has to pay).
 #include "config/ConfigLibrary.h"
 #include "util/Logger.h"
 #include "util/Paths.h"
@@ -7,11 +8,14 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,5 +76,40 @@ void BM_LoadConfigs(benchmark::State& state) {
     fs::remove_all(root);
 }
 BENCHMARK(BM_LoadConfigs)->Unit(benchmark::kMillisecond);
+
+// Reads every file LoadConfigs reads, whole, into one reused buffer: the folder listing, the opens
+// and the copies out of the page cache, without parsing.
+std::size_t ReadFileBytes(const fs::path& file, std::vector<char>& buffer) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    std::size_t total = 0;
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+        total += static_cast<std::size_t>(n);
+    ::close(fd);
+    return total;
+}
+
+void BM_ReadConfigBytes(benchmark::State& state) {
+    const fs::path root = MakeDataFolder();
+    std::vector<char> buffer(1 << 20);
+    std::size_t bytes = 0;
+    std::size_t files = 0;
+    for (auto _ : state) {
+        bytes = ReadFileBytes(root / "KestrovaBase.xml", buffer);
+        files = 1;
+        for (const auto& entry : fs::directory_iterator(root / "Configs")) {
+            bytes += ReadFileBytes(entry.path(), buffer);
+            ++files;
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["files"] = static_cast<double>(files);
+    if (files != kVehicleFiles + 1 || bytes == 0)
+        state.SkipWithError("not every file read");
+    fs::remove_all(root);
+}
+BENCHMARK(BM_ReadConfigBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,9 @@ SCAN_RATIO_BUDGET = 0.85        # of the plain vector read of the same buffer
 SCAN_SPEED_BUDGET = 25e9        # bytes per second
 DISCOVERY_BUDGET_MS = 30.0      # one version's whole discovery, one core
 NPC_GROWTH_BUDGET = 12.0        # 1024 vehicles against 100
+LOAD_CONFIGS_BUDGET = 3.0       # of reading the same files' bytes
+DRIVING_NATIVES_BUDGET = 8      # per frame, menu closed
+MENU_NATIVES_BUDGET = 400       # per frame, menu open on a list
 
 
 def load(path):
@@ -24,20 +27,23 @@ def load(path):
     with open(path) as f:
         data = json.load(f)
     rows = data.get("benchmarks", [])
-    medians = {r["run_name"]: r for r in rows
-               if r.get("run_type") == "aggregate" and r.get("aggregate_name") == "median"}
-    if medians:
-        return data.get("context", {}), medians
-    single = {}
+    runs = {r["run_name"]: r for r in rows
+            if r.get("run_type") == "aggregate" and r.get("aggregate_name") == "median"}
+    # Benchmarks that run once whatever the repetitions (the simulator's deterministic counts) have
+    # no median: their one run is taken.
     for r in rows:
         if r.get("run_type", "iteration") == "iteration":
-            single.setdefault(r.get("run_name", r["name"]), r)
-    return data.get("context", {}), single
+            runs.setdefault(r.get("run_name", r["name"]), r)
+    return data.get("context", {}), runs
 
 
 def ms(row):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[row.get("time_unit", "ns")]
     return row["cpu_time"] * scale
+
+
+def mib(value):
+    return f"{value / 2**20:.1f} MiB"
 
 
 def gbs(value):
@@ -141,14 +147,65 @@ def main(path):
         table.append(("UpdateNPC frame, 1024 vehicles (instructions)", "pending", "100 vehicles", "-", "<= 12",
                       "needs valgrind (callgrind)"))
 
-    load_configs = [n for n in runs if n not in used and "loadconfigs" in n.lower()]
-    if not load_configs:
-        table.append(("LoadConfigs, 2000 files + 500-entry base", "pending", "bytes read, same run", "-", "<= 3",
-                      "no benchmark yet"))
-    for name, budget in (("native calls per frame, menu closed, driving", "<= 8"),
-                         ("native calls per frame, menu open, 2000 records", "<= 400, as with 20"),
-                         ("peak resident size, 2000 records, menu open", "beside size on disk")):
-        table.append((name, "pending", "-", "-", budget, "needs the menus"))
+    loaded, read = take("BM_LoadConfigs"), take("BM_ReadConfigBytes")
+    if loaded and read:
+        ratio = ms(loaded) / ms(read)
+        error = loaded.get("error_message") or read.get("error_message")
+        ok = ratio <= LOAD_CONFIGS_BUDGET and not error
+        if not ok:
+            missed.append("LoadConfigs")
+        table.append(("LoadConfigs, 2000 files + 500-entry base", f"{ms(loaded):.1f} ms",
+                      f"{ms(read):.1f} ms reading the bytes", f"{ratio:.2f}", "<= 3",
+                      "ERROR: " + error if error else "met" if ok else "MISSED"))
+
+    # Native calls per frame and the peak resident size, from the simulator children. The run
+    # names carry the case (0 driving, 1 load list, 2 base list) and the number of records.
+    menu = {}
+    for name in list(runs):
+        if m := re.match(r"BM_NativeCallsPerFrame/case:(\d+)/records:(\d+)", name):
+            menu[(int(m.group(1)), int(m.group(2)))] = take(name)
+
+    def natives(row):
+        return None if row is None or row.get("error_occurred") else row.get("natives_per_frame")
+
+    def error_of(*rows):
+        return next((r.get("error_message", "") for r in rows if r and r.get("error_occurred")), None)
+
+    driving = menu.get((0, 0))
+    if driving:
+        calls = natives(driving)
+        ok = calls is not None and calls <= DRIVING_NATIVES_BUDGET
+        if not ok:
+            missed.append("native calls, menu closed")
+        table.append(("native calls per frame, menu closed, driving", f"{calls:g}" if calls is not None else "-",
+                      "-", "-", "<= 8", "ERROR: " + error_of(driving) if calls is None else "met" if ok else "MISSED"))
+    for case, label in ((1, "load list"), (2, "base list")):
+        small, large = menu.get((case, 20)), menu.get((case, 2000))
+        if not (small and large):
+            continue
+        few, many = natives(small), natives(large)
+        if few is None or many is None:
+            missed.append(f"native calls, {label}")
+            table.append((f"native calls per frame, menu open, {label}, 2000 records", "-", "-", "-",
+                          "<= 400, as with 20", "ERROR: " + (error_of(small, large) or "")))
+            continue
+        ok = many <= MENU_NATIVES_BUDGET and many == few
+        if not ok:
+            missed.append(f"native calls, {label}")
+        verdict = "met" if ok else "MISSED: " + ("over 400" if many > MENU_NATIVES_BUDGET else "within 400") + \
+            ("; grows with the records" if many != few else "; same as with 20")
+        table.append((f"native calls per frame, menu open, {label}, 2000 records", f"{many:g}",
+                      f"{few:g} (20 records)", f"{many / few:.2f}", "<= 400, as with 20", verdict))
+
+    large, small = menu.get((1, 2000)), menu.get((1, 20))
+    if large and not large.get("error_occurred") and "peak_rss_bytes" in large:
+        peak, disk = large["peak_rss_bytes"], large["disk_bytes"]
+        table.append(("peak resident size, 2000 records + 2000 base entries, load list open", mib(peak),
+                      f"{mib(disk)} on disk", f"{peak / disk:.0f}", "shown beside size on disk", "shown"))
+        if small and not small.get("error_occurred"):
+            growth, grown = peak - small["peak_rss_bytes"], disk - small["disk_bytes"]
+            table.append(("  of it for the records (over 20 records)", mib(growth), f"{mib(grown)} on disk",
+                          f"{growth / grown:.1f}", "-", f"simulator with 20 records: {mib(small['peak_rss_bytes'])}"))
 
     # Anything else in the run (for instance a benchmark added since) is shown as it is.
     for name in sorted(n for n in runs if n not in used):
@@ -166,6 +223,20 @@ def main(path):
     for r in table:
         print(line.format(*map(str, r)).rstrip())
     print(f"budgets missed: {', '.join(missed)}" if missed else "every measured budget met")
+    # Where the native calls go, from the simulator's counts by hash (kept here so the table says
+    # why, not only that, a per-frame budget is missed).
+    if "native calls, menu closed" in missed:
+        print("menu closed: 6 calls find the player and the vehicle; the rest is the menu's input "
+              "polling, which asks the game for controller states (gate controls just pressed, held and "
+              "just released, the hold acceleration's held-for checks) every frame whether the menu is "
+              "open or not. Meeting 8 needs the closed menu to ask only for the open combination's "
+              "buttons, a change of the menu's input handling (repeat delay reset while closed).")
+    if any(m.startswith("native calls, ") and "closed" not in m for m in missed):
+        print("menu open: the count is the same with 2,000 records as with 20 (only visible rows are "
+              "drawn, display names cached); most calls are text-width queries of the word wrapping "
+              "(details panel, title, each word measured every frame, 5 calls a word) and the input "
+              "polling. Meeting 400 needs wrapped lines cached per text, font and scale, and the "
+              "polling cut as above.")
     if over_without_avx2:
         print(f"over budget on the SSE2 baseline (processors without AVX2): {', '.join(over_without_avx2)}")
     if plain_speed and plain_speed < SCAN_SPEED_BUDGET:

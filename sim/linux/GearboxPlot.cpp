@@ -258,8 +258,11 @@ void GearboxPlot(Vehicle& v, const std::string& path) {
     std::string heading = v.model + " \"" + v.plate + "\" (" + v.id + ")";
     std::string facts = "top gear " + std::to_string(top) + ", drive max flat velocity " +
                         Number(v.Get<float>(v.layout.maxVel) * kKph, 0) + " km/h, ratios";
-    for (int g = 0; g <= top && g < static_cast<int>(ratios.size()); ++g)
-        facts += " " + Number(ratios[static_cast<std::size_t>(g)], 3);
+    // Appended in two steps: g++ 12 at -O3 warns falsely (-Wrestrict) on " " + std::string here.
+    for (int g = 0; g <= top && g < static_cast<int>(ratios.size()); ++g) {
+        facts += ' ';
+        facts += Number(ratios[static_cast<std::size_t>(g)], 3);
+    }
     SetFont(cr, Face::SansBold, 28);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
     ShowText(cr, 60, 50, heading);

@@ -1,0 +1,186 @@
+// Native calls per frame of the plug-in, counted by the simulator (deterministic, so one run of
+// each case is enough), and the simulator's peak resident size with the library loaded. Each case
+// is a fresh kestrova-sim child over a prepared root: menu closed while driving, and the menu open
+// on the load list or the base list with few or many records. The child's peak resident size
+// (its own VmHWM, printed by the simulator) is shown beside the size of the record files on disk.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Case { Driving, LoadList, BaseList };
+
+// One key press, then past the menu's repeat delay.
+std::string Tap(const std::string& key, int times = 1) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += "key tap " + key + "\nwait 300ms\n";
+    return text;
+}
+
+std::string RecordXml(int index, const char* indent) {
+    // Fifty models among the records, as in a real library where many tunes share a model.
+    std::string xml = fmt::format("{0}<Vehicle>\n{0}\t<ModelName>model{1}</ModelName>\n{0}\t<PlateText>autoload_model</PlateText>\n"
+                                  "{0}\t<Description>tune {2}</Description>\n{0}\t<TopGear>6</TopGear>\n"
+                                  "{0}\t<DriveMaxVel>52.5</DriveMaxVel>\n",
+                                  indent, index % 50, index);
+    const float ratios[] = {-3.33f, 3.33f, 2.5f, 1.73f, 1.25f, 0.9f, 0.72f};
+    for (int gear = 0; gear <= 6; ++gear)
+        xml += fmt::format("{0}\t<Gear{1}>{2}</Gear{1}>\n", indent, gear, ratios[gear]);
+    return xml + fmt::format("{}</Vehicle>\n", indent);
+}
+
+// A root with `records` saved files and a base file of as many entries; returns their bytes.
+std::uintmax_t PrepareRoot(const fs::path& root, int records) {
+    const fs::path data = root / "game" / "Kestrova";
+    fs::create_directories(data / "Configs");
+    fs::create_directories(root / "run");
+    for (int i = 0; i < records; ++i)
+        std::ofstream(data / "Configs" / fmt::format("c{}.xml", i)) << "<?xml version=\"1.0\"?>\n" << RecordXml(i, "");
+    {
+        std::ofstream base(data / "KestrovaBase.xml");
+        base << "<?xml version=\"1.0\"?>\n<KestrovaBase>\n";
+        for (int i = 0; i < records; ++i)
+            base << RecordXml(records + i, "\t");
+        base << "</KestrovaBase>\n";
+    }
+    std::uintmax_t bytes = fs::file_size(data / "KestrovaBase.xml");
+    for (const auto& entry : fs::directory_iterator(data / "Configs"))
+        bytes += entry.file_size();
+    return bytes;
+}
+
+constexpr int kMeasuredFrames = 100;
+
+// Settles, then prints the call count before and after the measured frames, then the menu.
+std::string Scenario(Case which) {
+    std::string text = "vehicle car adder\nenter car\nframes 2\nwait 500ms\n";
+    switch (which) {
+    case Case::Driving:
+        text += "drive car throttle=0.6\nframes 30\n";
+        break;
+    case Case::LoadList:  // main menu: status, edit, load
+        text += Tap("VK_OEM_4") + Tap("DOWN", 2) + Tap("RETURN") + Tap("DOWN", 3);
+        break;
+    case Case::BaseList:  // main menu: ..., settings; its first row opens the base list
+        text += Tap("VK_OEM_4") + Tap("DOWN", 4) + Tap("RETURN") + Tap("RETURN") + Tap("DOWN", 3);
+        break;
+    }
+    return text + fmt::format("frames 10\nprint natives\nframes {}\nprint natives\nprint memory\nprint menu\n",
+                              kMeasuredFrames);
+}
+
+struct ChildRun {
+    int status = -1;
+    std::string out;
+};
+
+ChildRun RunSim(const fs::path& root, const std::string& scenario) {
+    const fs::path work = root / "run";
+    std::ofstream(work / "scenario.scn") << scenario;
+    std::vector<std::string> words = {KESTROVA_SIM_EXE, "--root", root.string(), (work / "scenario.scn").string()};
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string outFile = (work / "stdout.txt").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (out < 0 || null < 0 || ::chdir(work.c_str()) != 0)
+            ::_exit(126);
+        ::dup2(null, 0);
+        ::dup2(out, 1);
+        ::dup2(null, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ChildRun run;
+    if (child < 0)
+        return run;
+    int wstatus = 0;
+    ::waitpid(child, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    std::ifstream in(outFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    run.out = text.str();
+    return run;
+}
+
+// The counts of the first two "natives N" lines.
+bool TwoCounts(const std::string& out, long& first, long& second) {
+    const auto a = out.find("natives ");
+    const auto b = a == std::string::npos ? a : out.find("natives ", a + 8);
+    if (b == std::string::npos)
+        return false;
+    first = std::stol(out.substr(a + 8));
+    second = std::stol(out.substr(b + 8));
+    return true;
+}
+
+void BM_NativeCallsPerFrame(benchmark::State& state) {
+    const auto which = static_cast<Case>(state.range(0));
+    const int records = static_cast<int>(state.range(1));
+    const fs::path root = fs::temp_directory_path() / fmt::format("kestrova-bench-menu-{}", ::getpid());
+    fs::remove_all(root);
+    const std::uintmax_t diskBytes = PrepareRoot(root, records);
+    ChildRun run;
+    for (auto _ : state)
+        run = RunSim(root, Scenario(which));
+    fs::remove_all(root);
+
+    long first = 0;
+    long second = 0;
+    if (run.status != 0 || !TwoCounts(run.out, first, second)) {
+        state.SkipWithError("the simulator run failed");
+        return;
+    }
+    // The menu must be open on its list (titles are wrapped after the first word), or draw nothing
+    // while driving, for the count to mean anything.
+    const std::string menu = run.out.substr(run.out.rfind("natives "));
+    const bool placed = which == Case::LoadList   ? menu.find("\"Load \nconfigurations") != std::string::npos
+                        : which == Case::BaseList ? menu.find("\"Base \nconfigurations") != std::string::npos
+                                                  : menu.find("\" x=") == std::string::npos;
+    if (!placed) {
+        state.SkipWithError("the menu is not where the scenario puts it");
+        return;
+    }
+    state.counters["natives_per_frame"] = static_cast<double>(second - first) / kMeasuredFrames;
+    state.counters["records"] = records;
+    state.counters["disk_bytes"] = static_cast<double>(diskBytes);
+    // Read in the child itself: the forked copy of this process (with its scan image) would count
+    // in the child's rusage.
+    const auto peak = run.out.find("peak resident ");
+    if (peak != std::string::npos && std::isdigit(static_cast<unsigned char>(run.out[peak + 14])))
+        state.counters["peak_rss_bytes"] = std::stod(run.out.substr(peak + 14)) * 1024.0;
+}
+// Arguments: the case, then the number of saved records (and of base entries). One run each: the
+// counts are deterministic and every run is a whole simulator process.
+BENCHMARK(BM_NativeCallsPerFrame)
+    ->ArgNames({"case", "records"})
+    ->Args({static_cast<int>(Case::Driving), 0})
+    ->Args({static_cast<int>(Case::LoadList), 20})
+    ->Args({static_cast<int>(Case::LoadList), 2000})
+    ->Args({static_cast<int>(Case::BaseList), 20})
+    ->Args({static_cast<int>(Case::BaseList), 2000})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
