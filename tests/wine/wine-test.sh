@@ -16,7 +16,8 @@
 # wrong-import  a module importing a name the host library does not export is refused.
 # menu      the menu opened with the controller combination of settings_menu.ini holds the selector
 #           global at 1; the top gear raised and saved as generic vehicle through the on-screen
-#           keyboard gives a new file with the exact bytes on the Windows file system.
+#           keyboard gives a new file with the exact bytes on the Windows file system; marked for
+#           deletion in the load list, the file is gone once the menu closes.
 #
 # Wine maps the read-only attribute to the file's write permission bits, which root ignores. Run as
 # root (as CI does), Wine therefore runs as the unprivileged user "nobody", so that a read-only
@@ -219,6 +220,23 @@ menu)
   printf '%s' "$expected" | cmp - "$saved" || { cat -A "$saved" >&2; fail "the saved file differs from the expected bytes"; }
   grep -qF "[Config] Saved new configuration: $(windows_path "$saved")" "$module_data/Kestrova.log" ||
     fail "no save line in the log: $(cat "$module_data/Kestrova.log")"
+
+  # A second start: mark the saved file in the load list (third row of the main menu; the first
+  # record follows the search row) and close the menu: the file is deleted on the Windows file
+  # system.
+  {
+    printf 'vehicle car adder plate="WINE 01"\nenter car\nframes 2\nwait 500ms\n'
+    combination
+    tap 187; tap 187; tap 201; tap 187; tap 175
+    printf 'print view\n'
+    combination
+  } >"$root/delete.txt"
+  give_to_wine_user "$root"
+  status=0
+  wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" "$(windows_path "$root/delete.txt")" \
+    >"$root/stdout.txt" 2>"$root/stderr.txt" || status=$?
+  [ "$status" -eq 0 ] || { cat "$root/stdout.txt" "$root/stderr.txt" >&2; fail "the stand-in game exited with status $status"; }
+  [ ! -e "$saved" ] || fail "the file marked for deletion is still there; the menu showed: $(cat "$root/stdout.txt")"
   ;;
 *) fail "unknown mode $mode" ;;
 esac
