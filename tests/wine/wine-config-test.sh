@@ -10,6 +10,7 @@ set -euo pipefail
 
 work=$1 exe=$2 scripthookv=$3 plugin=$4 jq=$5
 source "$(dirname "$0")/wine-env.sh"
+require_prefix
 
 # The game's model-name hash: one-at-a-time over the lower-cased name (ASCII names only).
 model_hash() {

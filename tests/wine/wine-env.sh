@@ -1,11 +1,11 @@
-# Shared by the Wine test scripts that run the stand-in game in test roots (sourced, not run).
-# Expects $work: the folder whose prefix/ the wine_prefix test made (wine-test.sh prefix WORK).
-# Sets $prefix and $wine_user; defines fail, as_wine_user, give_to_wine_user, wine_env and
-# windows_path.
+# Shared by the Wine test scripts (sourced, not run). Expects $work: the folder that holds (or, for
+# `wine-test.sh prefix`, will hold) the test prefix in prefix/. Sets $wine_user, $prefix and possibly
+# a new $work; defines fail, as_wine_user, give_to_wine_user, wine_env, windows_path and
+# require_prefix.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Wine's read-only attribute is the file's write permission, which root ignores: as root, Wine runs
-# as nobody, with the work folder moved where nobody can reach it.
+# as nobody, so that a read-only file really cannot be written, as on Windows.
 if [ "$(id -u)" -eq 0 ]; then
   wine_user=nobody
   as_wine_user() { setpriv --reuid="$wine_user" --regid="$(id -g "$wine_user")" --clear-groups "$@"; }
@@ -15,16 +15,30 @@ else
   as_wine_user() { "$@"; }
   give_to_wine_user() { :; }
 fi
+
+# The prefix and the test roots must be reachable for that user; a build tree under a private
+# folder (such as /root) is not, and then a folder under /var/tmp, named after the build tree,
+# takes their place.
+mkdir -p "$work"
 if ! as_wine_user test -x "$work"; then
   work=/var/tmp/kestrova-wine-tests-$(printf '%s' "$work" | md5sum | cut -c1-12)
+  mkdir -p "$work"
+  chmod 755 "$work"
 fi
 prefix=$work/prefix
-[ -f "$prefix/system.reg" ] || fail "no Wine prefix at $prefix (the wine_prefix test makes it)"
-# A local data folder left by an earlier run would be taken as the data folder.
-rm -rf "$prefix/drive_c/users/$wine_user/AppData/Local/Orvessa"
 
+# Wine, headless and quiet, in the test prefix (PREFIX overrides it while the prefix is made).
 wine_env() {
   as_wine_user env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" USER="$wine_user" LOGNAME="$wine_user" \
-    WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" "$@"
+    WINEPREFIX="${PREFIX:-$prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" "$@"
 }
+
+# A Unix path as Wine's Z: drive sees it.
 windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+
+# Every test but the one that makes the prefix needs it; a local data folder left by an earlier
+# run would be taken as the data folder.
+require_prefix() {
+  [ -f "$prefix/system.reg" ] || fail "no Wine prefix at $prefix (the wine_prefix test makes it)"
+  rm -rf "$prefix/drive_c/users/$wine_user/AppData/Local/Orvessa"
+}

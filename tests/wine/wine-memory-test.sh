@@ -10,6 +10,7 @@ set -euo pipefail
 
 work=$1 exe=$2 exe_noversion=$3 scripthookv=$4 plugin=$5
 source "$(dirname "$0")/wine-env.sh"
+require_prefix
 
 # run NAME GAME_EXE VERSION SCENARIO: runs the stand-in in a fresh root; $messages holds the log's
 # messages without time stamps and line ends.

@@ -25,39 +25,7 @@
 set -euo pipefail
 
 mode=$1 work=$2
-prefix=$work/prefix
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-if [ "$(id -u)" -eq 0 ]; then
-  wine_user=nobody
-  as_wine_user() { setpriv --reuid="$wine_user" --regid="$(id -g "$wine_user")" --clear-groups "$@"; }
-  give_to_wine_user() { chown -R "$wine_user:$(id -g "$wine_user")" "$@"; }
-else
-  wine_user=$(id -un)
-  as_wine_user() { "$@"; }
-  give_to_wine_user() { :; }
-fi
-
-# The prefix and the test roots must be reachable for that user; a build tree under a private
-# folder (such as /root) is not, and then a folder under /var/tmp, named after the build tree,
-# takes their place.
-mkdir -p "$work"
-if ! as_wine_user test -x "$work"; then
-  work=/var/tmp/kestrova-wine-tests-$(printf '%s' "$work" | md5sum | cut -c1-12)
-  mkdir -p "$work"
-  chmod 755 "$work"
-  echo "note: $2 is not reachable for $wine_user; the Wine tests use $work"
-  prefix=$work/prefix
-fi
-
-# Wine, headless and quiet, in the test prefix (PREFIX overrides it while the prefix is made).
-wine_env() {
-  as_wine_user env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" USER="$wine_user" LOGNAME="$wine_user" \
-    WINEPREFIX="${PREFIX:-$prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" "$@"
-}
-
-# A Unix path as Wine's Z: drive sees it.
-windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+source "$(dirname "$0")/wine-env.sh"
 
 make_prefix() {
   [ -f "$prefix/system.reg" ] && return 0
@@ -75,7 +43,7 @@ make_prefix() {
 [ "$mode" = prefix ] && { make_prefix; echo "ok: Wine prefix at $prefix"; exit 0; }
 
 exe=$3 scripthookv=$4 plugin=$5
-[ -f "$prefix/system.reg" ] || fail "no Wine prefix at $prefix (the wine_prefix test makes it)"
+require_prefix
 local_appdata=$prefix/drive_c/users/$wine_user/AppData/Local
 local_appdata_windows="C:\\users\\$wine_user\\AppData\\Local"
 [ -d "$local_appdata" ] || fail "no Local AppData folder in the prefix: $local_appdata"
