@@ -74,4 +74,12 @@ double ParseDuration(const std::string& word) {
     throw ScenarioError("not a duration (250ms, 2s): '" + word + "'");
 }
 
+bool ParseOnOff(const std::string& word) {
+    if (word == "on")
+        return true;
+    if (word == "off")
+        return false;
+    throw ScenarioError("expected on or off: '" + word + "'");
+}
+
 }  // namespace sim

@@ -60,5 +60,7 @@ struct ResolvedCommand {
 [[nodiscard]] int ParseInt(const std::string& word);
 // "250ms" or "2s" in milliseconds.
 [[nodiscard]] double ParseDuration(const std::string& word);
+// "on" or "off".
+[[nodiscard]] bool ParseOnOff(const std::string& word);
 
 }  // namespace sim

@@ -288,9 +288,7 @@ const Registration command("gearbox-plot", [](Host&, const CommandArgs& args, st
         throw ScenarioError("usage: gearbox-plot FILE.png [ID]");
     Vehicle* v = nullptr;
     if (args.size() == 2) {
-        v = World::Get().ById(args[1]);
-        if (!v)
-            throw ScenarioError("no vehicle '" + args[1] + "'");
+        v = &World::Get().Named(args[1]);
     } else {
         v = World::Get().ByHandle(Player().vehicle);
         if (!v)

@@ -23,13 +23,6 @@ std::map<int, float>& Throttles() {
     return throttles;
 }
 
-Vehicle& Named(const std::string& id) {
-    Vehicle* v = World::Get().ById(id);
-    if (!v)
-        throw ScenarioError("no vehicle '" + id + "'");
-    return *v;
-}
-
 // The fastest the vehicle goes: maxVel / ratio in its longest gear (maxVel without gears).
 float TopSpeed(const Vehicle& v) {
     const auto& l = v.layout;
@@ -95,13 +88,13 @@ const Registration driveCommand("drive", [](Host&, const CommandArgs& args, std:
     const double throttle = ParseNumber(args[1].substr(9));
     if (throttle < 0.0 || throttle > 1.0)
         throw ScenarioError("throttle must be 0 to 1");
-    Throttles()[Named(args[0]).handle] = static_cast<float>(throttle);
+    Throttles()[World::Get().Named(args[0]).handle] = static_cast<float>(throttle);
 });
 
 const Registration speedCommand("speed", [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2)
         throw ScenarioError("usage: speed ID MPS");
-    Vehicle& v = Named(args[0]);
+    Vehicle& v = World::Get().Named(args[0]);
     const double speed = ParseNumber(args[1]);
     if (speed < 0.0)
         throw ScenarioError("speed must not be negative");

@@ -33,21 +33,6 @@ int PlayerVehicle() {
     return Existing(player.vehicle) ? player.vehicle : 0;
 }
 
-Vehicle& Named(const std::string& id) {
-    Vehicle* v = World::Get().ById(id);
-    if (!v)
-        throw ScenarioError("no vehicle '" + id + "'");
-    return *v;
-}
-
-bool OnOff(const std::string& word) {
-    if (word == "on")
-        return true;
-    if (word == "off")
-        return false;
-    throw ScenarioError("expected on or off, not '" + word + "'");
-}
-
 const Registration natives([](Host& host) {
     host.RegisterNative(kPlayerPedId, [](NativeContext& call) { call.ReturnInt(Player().ped); });
     host.RegisterNative(kVehiclePedIsIn, [](NativeContext& call) {
@@ -90,7 +75,7 @@ const Registration enterCommand("enter", [](Host& host, const CommandArgs& args,
     }
     if (args.empty() || args.size() > 2)
         throw ScenarioError("usage: enter ID [seat=driver|passenger]");
-    Vehicle& v = Named(args[0]);
+    Vehicle& v = World::Get().Named(args[0]);
     int seat = -1;
     if (args.size() == 2) {
         if (args[1] == "seat=driver")
@@ -116,13 +101,13 @@ const Registration leaveCommand("leave", [](Host&, const CommandArgs& args, std:
 const Registration engineCommand("engine", [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2)
         throw ScenarioError("usage: engine ID on|off");
-    Named(args[0]).engineOn = OnOff(args[1]);
+    World::Get().Named(args[0]).engineOn = ParseOnOff(args[1]);
 });
 
 const Registration killCommand("kill", [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1)
         throw ScenarioError("usage: kill ID");
-    Vehicle& v = Named(args[0]);
+    Vehicle& v = World::Get().Named(args[0]);
     v.dead = true;
     v.engineOn = false;
 });
@@ -130,7 +115,7 @@ const Registration killCommand("kill", [](Host&, const CommandArgs& args, std::o
 const Registration deleteCommand("delete", [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1)
         throw ScenarioError("usage: delete ID");
-    Vehicle& v = Named(args[0]);
+    Vehicle& v = World::Get().Named(args[0]);
     // The structure stays allocated (a stale address must not crash a test), but the game no
     // longer knows the handle: no entity address, no existence.
     v.exists = false;

@@ -32,21 +32,6 @@ std::map<std::string, std::string> Options(const CommandArgs& args, std::size_t 
     return options;
 }
 
-bool OnOff(const std::string& word) {
-    if (word == "on")
-        return true;
-    if (word == "off")
-        return false;
-    throw ScenarioError("expected on or off: '" + word + "'");
-}
-
-Vehicle& Find(const std::string& id) {
-    Vehicle* vehicle = World::Get().ById(id);
-    if (!vehicle)
-        throw ScenarioError("no vehicle '" + id + "'");
-    return *vehicle;
-}
-
 std::string Number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -105,13 +90,13 @@ const Registration vehicleCommand("vehicle", [](Host& host, const CommandArgs& a
     if (options.contains("maxvel"))
         setup.maxVel = static_cast<float>(ParseNumber(options.at("maxvel")));
     if (options.contains("engine"))
-        setup.engineOn = OnOff(options.at("engine"));
+        setup.engineOn = ParseOnOff(options.at("engine"));
     if (options.contains("wheels"))
         setup.wheels = ParseInt(options.at("wheels"));
     if (options.contains("radius"))
         setup.radius = static_cast<float>(ParseNumber(options.at("radius")));
     if (options.contains("gamecvt"))
-        setup.gameCvt = OnOff(options.at("gamecvt"));
+        setup.gameCvt = ParseOnOff(options.at("gamecvt"));
     image::Prepare(host);
     try {
         World::Get().Spawn(host, args[0], args[1], setup);
@@ -135,7 +120,7 @@ float PokedFloat(const std::string& word) {
 const Registration pokeCommand("poke", [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 3)
         throw ScenarioError("poke ID FIELD VALUE");
-    Vehicle& v = Find(args[0]);
+    Vehicle& v = World::Get().Named(args[0]);
     const std::string& field = args[1];
     const VehicleLayout& l = v.layout;
     if (field == "topgear") {
@@ -170,7 +155,7 @@ const Registration pokeCommand("poke", [](Host&, const CommandArgs& args, std::o
 const Registration printVehicleCommand("print vehicle", [](Host&, const CommandArgs& args, std::ostream& out) {
     if (args.size() != 1)
         throw ScenarioError("print vehicle ID");
-    const Vehicle& v = Find(args[0]);
+    const Vehicle& v = World::Get().Named(args[0]);
     const VehicleLayout& l = v.layout;
     out << "vehicle " << v.id << " model=" << v.model << " plate=\"" << v.plate << "\""
         << " exists=" << (v.exists ? "true" : "false") << "\n"

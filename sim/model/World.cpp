@@ -172,6 +172,13 @@ Vehicle* World::ById(const std::string& id) {
     return nullptr;
 }
 
+Vehicle& World::Named(const std::string& id) {
+    Vehicle* vehicle = ById(id);
+    if (!vehicle)
+        throw ScenarioError("no vehicle '" + id + "'");
+    return *vehicle;
+}
+
 Vehicle* World::ByHandle(int handle) {
     // Handles are given out in spawn order from kFirstHandle in steps of kHandleStep: the list index follows from the
     // handle, so the natives the plug-in calls per vehicle and frame cost no search.

@@ -84,6 +84,8 @@ public:
     // used id or impossible values.
     Vehicle& Spawn(Host& host, const std::string& id, const std::string& model, const VehicleSetup& setup);
     [[nodiscard]] Vehicle* ById(const std::string& id);
+    // The vehicle a scenario line names; a ScenarioError when there is none.
+    [[nodiscard]] Vehicle& Named(const std::string& id);
     [[nodiscard]] Vehicle* ByHandle(int handle);
     // Vehicles in spawn order.
     [[nodiscard]] const std::vector<std::unique_ptr<Vehicle>>& Vehicles() const { return vehicles_; }
