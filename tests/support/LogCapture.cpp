@@ -53,6 +53,26 @@ std::vector<std::string> LogCapture::Matching(const std::string& part) const {
 
 void LogCapture::Reset() { logger.Clear(); }
 
+std::vector<LogLine> LogCapture::Take() {
+    std::vector<LogLine> taken;
+    for (const auto& line : Lines()) {
+        // "[LABEL  ] message"
+        const auto end = line.find("] ");
+        if (line.empty() || line[0] != '[' || end == std::string::npos) {
+            taken.push_back({"?", line});
+            continue;
+        }
+        std::string label = line.substr(1, end - 1);
+        label.erase(0, label.find_first_not_of(' '));
+        label.erase(label.find_last_not_of(' ') + 1);
+        taken.push_back({label, line.substr(end + 2)});
+    }
+    Reset();
+    return taken;
+}
+
+void PrintTo(const LogLine& line, std::ostream* out) { *out << line.level << ": " << line.message; }
+
 TempDir::TempDir() : path_(UniquePath("kestrova-test-")) { std::filesystem::create_directories(path_); }
 
 TempDir::~TempDir() {

@@ -2,10 +2,20 @@
 // Points the process-wide logger at a fresh file for one test and reads back what was written
 // (the part of each line after the time stamp: "[LEVEL  ] message").
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace test {
+
+// One log line as level label (trimmed: "INFO", "WARNING", ...) and message.
+struct LogLine {
+    std::string level;
+    std::string message;
+    bool operator==(const LogLine&) const = default;
+};
+// Printed by gtest in failure messages.
+void PrintTo(const LogLine& line, std::ostream* out);
 
 class LogCapture {
 public:
@@ -19,6 +29,8 @@ public:
     // Lines so far that contain `part`.
     [[nodiscard]] std::vector<std::string> Matching(const std::string& part) const;
     void Reset();
+    // The lines so far as level and message; empties the log.
+    [[nodiscard]] std::vector<LogLine> Take();
 
 private:
     std::filesystem::path previous_;

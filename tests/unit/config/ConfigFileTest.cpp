@@ -1,7 +1,7 @@
 // Per-vehicle and base configuration files: exact output, round trips, what a damaged or
 // incomplete file reports, the model-hash repair, and saves that fail part-way.
 #include "config/ConfigFile.h"
-#include "support/LogLineCapture.h"
+#include "support/LogCapture.h"
 #include "support/SimRun.h"
 #include "util/GameVersion.h"
 #include "util/Joaat.h"
@@ -15,13 +15,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::LogCapture;
-using testsupport::LogLine;
+using test::LogCapture;
+using test::LogLine;
 
 class ConfigFileTest : public testing::Test {
 protected:
     simtest::TempRoot root;
-    LogCapture log{root.Path() / "test.log"};
+    LogCapture log;
     std::uint8_t savedSlotCount = gearSlotCount;
 
     ~ConfigFileTest() override { gearSlotCount = savedSlotCount; }
@@ -86,7 +86,7 @@ TEST_F(ConfigFileTest, SaveWritesTheExactFileAndLeavesNoTemporaryBehind) {
     for (const auto& entry : fs::directory_iterator(root.Path()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"adder.xml", "game", "test.log"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"adder.xml", "game"}));
     EXPECT_TRUE(log.Take().empty());
 }
 

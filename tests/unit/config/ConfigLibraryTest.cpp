@@ -4,7 +4,7 @@
 #include "config/ConfigLibrary.h"
 #include "model/ModelNames.h"
 #include "SimHost.h"
-#include "support/LogLineCapture.h"
+#include "support/LogCapture.h"
 #include "support/SimRun.h"
 #include "util/Joaat.h"
 #include "util/Paths.h"
@@ -16,8 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::LogCapture;
-using testsupport::LogLine;
+using test::LogCapture;
+using test::LogLine;
 
 constexpr int kVehicle = 7;
 const std::uint32_t model = Joaat("adder");
@@ -55,8 +55,7 @@ protected:
     }
     fs::path Configs() const { return DataFolder() / "Configs"; }
 
-    simtest::TempRoot logRoot;
-    LogCapture capture{logRoot.Path() / "test.log"};
+    LogCapture capture;
     LogCapture* log = &capture;
 };
 
