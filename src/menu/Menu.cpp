@@ -56,8 +56,12 @@ void Menu::ReadSettings() { settings.ReadSettings(controls, *this); }
 
 void Menu::CheckKeys() {
     if (!cheatString.empty()) {
-        const int hash = Native::Int(Natives::kStringHash, cheatString.c_str());
-        if (Native::Bool(Natives::kCheatJustEntered, hash)) {
+        // The host's hash of a text never changes: it is asked again only when the text does.
+        if (cheatString != hashedCheat_) {
+            cheatHash_ = Native::Int(Natives::kStringHash, cheatString.c_str());
+            hashedCheat_ = cheatString;
+        }
+        if (Native::Bool(Natives::kCheatJustEntered, cheatHash_)) {
             OpenMenu();
             controls.Update();
             optionPress = false;
@@ -75,12 +79,18 @@ void Menu::CheckKeys() {
         keyWentDown = keyWentDown || controls.WentDown(i);
         keyChanged = keyChanged || controls.Changed(i);
     }
+    // While the menu is closed the controller's navigation has nothing to act on, so its controls
+    // are not asked at all: only the open combination is (in handleNavigation). This keeps a frame
+    // of play at a handful of host calls.
+    const bool navigating = menuLevel > 0;
     bool controlWentDown = false;
     bool controlActive = false;
-    for (const int control : kGateControls) {
-        controlWentDown = controlWentDown || MenuControls::IsControllerJustPressed(control);
-        controlActive = controlActive || MenuControls::IsControllerHeld(control) ||
-                        MenuControls::IsControllerJustReleased(control);
+    if (navigating) {
+        for (const int control : kGateControls) {
+            controlWentDown = controlWentDown || controls.IsControllerJustPressed(control);
+            controlActive =
+                controlActive || controls.IsControllerHeld(control) || controls.IsControllerJustReleased(control);
+        }
     }
 
     if (Elapsed(now, delayStart) > currentDelay || keyWentDown || (controllerAllowed && controlWentDown))
@@ -98,12 +108,13 @@ void Menu::CheckKeys() {
     };
     for (std::size_t i = 2; i - 1 < delays.size(); ++i) {
         const std::uint64_t threshold = i * static_cast<std::uint64_t>(baseDelay);
-        if (keyHeldFor(MenuControls::MenuUp, threshold) || controls.IsControllerHeldFor(kControlUp, threshold) ||
-            keyHeldFor(MenuControls::MenuDown, threshold) || controls.IsControllerHeldFor(kControlDown, threshold) ||
-            keyHeldFor(MenuControls::MenuLeft, threshold) ||
-            controls.IsControllerHeldFor(kControlHoldLeft, threshold) ||
-            keyHeldFor(MenuControls::MenuRight, threshold) ||
-            controls.IsControllerHeldFor(kControlHoldRight, threshold))
+        const auto controlHeldFor = [&](int control) {
+            return navigating && controls.IsControllerHeldFor(control, threshold);
+        };
+        if (keyHeldFor(MenuControls::MenuUp, threshold) || controlHeldFor(kControlUp) ||
+            keyHeldFor(MenuControls::MenuDown, threshold) || controlHeldFor(kControlDown) ||
+            keyHeldFor(MenuControls::MenuLeft, threshold) || controlHeldFor(kControlHoldLeft) ||
+            keyHeldFor(MenuControls::MenuRight, threshold) || controlHeldFor(kControlHoldRight))
             currentDelay = delays[i - 1];
     }
 
@@ -121,9 +132,9 @@ void Menu::handleNavigation() {
 
     const bool toggle = controls.Released(MenuControls::MenuKey) ||
                         (controllerAllowed && controls.controllerButton1 >= 0 &&
-                         MenuControls::IsControllerHeld(controls.controllerButton1) &&
+                         controls.IsControllerHeld(controls.controllerButton1) &&
                          controls.controllerButton2 >= 0 &&
-                         MenuControls::IsControllerJustPressed(controls.controllerButton2));
+                         controls.IsControllerJustPressed(controls.controllerButton2));
     if (toggle) {
         if (menuLevel == 0)
             OpenMenu();
@@ -133,8 +144,10 @@ void Menu::handleNavigation() {
         return;
     }
 
+    // The controller navigates an open menu only (see CheckKeys).
+    const bool padNavigates = controllerAllowed && menuLevel > 0;
     if (controls.Released(MenuControls::MenuCancel) ||
-        (controllerAllowed && MenuControls::IsControllerJustReleased(kControlBackAction))) {
+        (padNavigates && controls.IsControllerJustReleased(kControlBackAction))) {
         if (menuLevel > 0) {
             if (menuLevel == 1)
                 closeEffects();
@@ -143,32 +156,32 @@ void Menu::handleNavigation() {
         delayStart = now;
     }
     if (controls.Released(MenuControls::MenuSelect) ||
-        (controllerAllowed && MenuControls::IsControllerJustReleased(kControlSelectAction))) {
+        (padNavigates && controls.IsControllerJustReleased(kControlSelectAction))) {
         playNavigationSound();
         optionPress = true;
         delayStart = now;
     }
     if (controls.IsKeyDown(MenuControls::MenuDown) ||
-        (controllerAllowed && MenuControls::IsControllerHeld(kControlDown))) {
+        (padNavigates && controls.IsControllerHeld(kControlDown))) {
         currentOption = currentOption < optionCount ? currentOption + 1 : 1;
         playNavigationSound();
         optionPress = leftPress = rightPress = false;
         delayStart = now;
     }
-    if (controls.IsKeyDown(MenuControls::MenuUp) || (controllerAllowed && MenuControls::IsControllerHeld(kControlUp))) {
+    if (controls.IsKeyDown(MenuControls::MenuUp) || (padNavigates && controls.IsControllerHeld(kControlUp))) {
         currentOption = currentOption > 1 ? currentOption - 1 : optionCount;
         playNavigationSound();
         optionPress = leftPress = rightPress = false;
         delayStart = now;
     }
     if (controls.IsKeyDown(MenuControls::MenuLeft) ||
-        (controllerAllowed && MenuControls::IsControllerHeld(kControlLeft))) {
+        (padNavigates && controls.IsControllerHeld(kControlLeft))) {
         playNavigationSound();
         leftPress = true;
         delayStart = now;
     }
     if (controls.IsKeyDown(MenuControls::MenuRight) ||
-        (controllerAllowed && MenuControls::IsControllerHeld(kControlRight))) {
+        (padNavigates && controls.IsControllerHeld(kControlRight))) {
         playNavigationSound();
         rightPress = true;
         delayStart = now;
@@ -181,6 +194,7 @@ void Menu::OpenMenu() {
     if (menuLevel != 0)
         return;
     enterMenu(kMainMenu);
+    widths_.clear();  // the screen may have changed while the menu was closed
     const float aspect = Native::Float(Natives::kAspectRatio, false);
     menuWidth = baseMenuWidth * kWideAspect / aspect;
     if (onOpen)

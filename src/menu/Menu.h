@@ -7,6 +7,7 @@
 #include "menu/MenuSettings.h"
 #include "menu/ScaleformMovie.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -149,6 +150,24 @@ public:
 private:
     // The aspect ratio the layout sizes are made for (16:9).
     static constexpr float kWideAspect = 1.7777778f;
+    // Text widths kept at most; the cache starts over when it is full.
+    static constexpr std::size_t kMaxRememberedWidths = 4096;
+
+    // A text width the host gave, by text, font and scale.
+    struct WidthKey {
+        std::string text;
+        int font = 0;
+        float scale = 0.0f;
+        bool operator==(const WidthKey&) const = default;
+    };
+    struct WidthKeyHash {
+        std::size_t operator()(const WidthKey& key) const noexcept;
+    };
+    // The host measures the same texts every frame (rows, wrapped details, titles); their widths only
+    // change with the screen, so they are kept from the opening of the menu to its next opening.
+    mutable std::unordered_map<WidthKey, float, WidthKeyHash> widths_;
+    std::string hashedCheat_;  // the cheat text whose host hash is cheatHash_
+    int cheatHash_ = 0;
 
     // Where the row just counted sits and whether it is drawn.
     struct Row {

@@ -12,9 +12,8 @@ bool KeyDown(int code) {
     return code >= 0 && Platform::IsGameWindowInForeground() && Platform::IsKeyDown(code);
 }
 
-bool ControlQuery(std::uint64_t hash, int control) {
-    return control >= 0 && Native::Bool(hash, 0, control);
-}
+constexpr std::uint64_t kQueryNatives[] = {Natives::kControlHeld, Natives::kControlJustPressed,
+                                           Natives::kControlJustReleased};
 
 }  // namespace
 
@@ -23,21 +22,29 @@ void MenuControls::Update() {
         previous[i] = current[i];
         current[i] = KeyDown(keys[i]);
     }
+    answers_ = {};
 }
 
 bool MenuControls::IsKeyDown(int binding) const {
     return binding >= 0 && binding < BindingCount && KeyDown(keys[binding]);
 }
 
-bool MenuControls::IsControllerHeld(int control) { return ControlQuery(Natives::kControlHeld, control); }
-
-bool MenuControls::IsControllerJustPressed(int control) {
-    return ControlQuery(Natives::kControlJustPressed, control);
+bool MenuControls::ask(Query query, int control) {
+    if (control < 0)
+        return false;
+    if (control >= kRememberedControls)
+        return Native::Bool(kQueryNatives[query], 0, control);
+    std::uint8_t& answer = answers_[static_cast<std::size_t>(control)][query];
+    if (answer == 0)
+        answer = Native::Bool(kQueryNatives[query], 0, control) ? 2 : 1;
+    return answer == 2;
 }
 
-bool MenuControls::IsControllerJustReleased(int control) {
-    return ControlQuery(Natives::kControlJustReleased, control);
-}
+bool MenuControls::IsControllerHeld(int control) { return ask(Held, control); }
+
+bool MenuControls::IsControllerJustPressed(int control) { return ask(JustPressed, control); }
+
+bool MenuControls::IsControllerJustReleased(int control) { return ask(JustReleased, control); }
 
 bool MenuControls::IsControllerHeldFor(int control, std::uint64_t ms) {
     const std::uint64_t now = Platform::TickCountMs();

@@ -22,12 +22,26 @@ constexpr int kMaxTitleReductions = 50;
 
 // --- host primitives ---------------------------------------------------------------------------------
 
+std::size_t Menu::WidthKeyHash::operator()(const WidthKey& key) const noexcept {
+    std::size_t hash = std::hash<std::string>{}(key.text);
+    hash ^= std::hash<int>{}(key.font) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    hash ^= std::hash<float>{}(key.scale) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
 float Menu::measureText(const std::string& text, float scale, int font) const {
+    WidthKey key{text, font, scale};
+    if (const auto it = widths_.find(key); it != widths_.end())
+        return it->second;
     Native::Invoke(Natives::kBeginTextWidth, "STRING");
     Native::Invoke(Natives::kAddTextString, text.c_str());
     Native::Invoke(Natives::kSetTextFont, font);
     Native::Invoke(Natives::kSetTextScale, scale, scale);
-    return Native::Float(Natives::kEndTextWidth, 1);
+    const float width = Native::Float(Natives::kEndTextWidth, 1);
+    if (widths_.size() >= kMaxRememberedWidths)
+        widths_.clear();
+    widths_.emplace(std::move(key), width);
+    return width;
 }
 
 void Menu::drawText(const std::string& text, int font, float x, float y, float scale, Color color,

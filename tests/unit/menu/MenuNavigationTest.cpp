@@ -1,9 +1,11 @@
 // Opening, closing, moving between rows and menus, and what each option kind does with a press.
 #include "MenuHarness.h"
 
+#include "menu/MenuNatives.h"
 #include "platform/Platform.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -191,6 +193,56 @@ TEST(MenuNavigation, ControllerCombinationAndCheatTextOpenTheMenu) {
     Frames(1);
     EXPECT_EQ(test.menu.menuLevel, 1);
     EXPECT_EQ(test.opens, 2);
+}
+
+// Host calls per frame of each controller question, over `frames` frames.
+struct ControlCalls {
+    double held = 0, justPressed = 0, justReleased = 0;
+};
+ControlCalls ControlCallsPerFrame(int frames) {
+    const auto count = [](std::uint64_t hash) {
+        const auto& calls = sim::Host::Get().NativeCalls();
+        const auto it = calls.find(hash);
+        return static_cast<double>(it == calls.end() ? 0 : it->second);
+    };
+    const ControlCalls before{count(Varnel::Natives::kControlHeld), count(Varnel::Natives::kControlJustPressed),
+                              count(Varnel::Natives::kControlJustReleased)};
+    Frames(frames);
+    return {(count(Varnel::Natives::kControlHeld) - before.held) / frames,
+            (count(Varnel::Natives::kControlJustPressed) - before.justPressed) / frames,
+            (count(Varnel::Natives::kControlJustReleased) - before.justReleased) / frames};
+}
+
+TEST(MenuNavigation, ClosedMenuAsksTheControllerOnlyForTheOpenCombination) {
+    menutest::SettingsFile settings("[MENU]\nControllerButton1 = 21\nControllerButton2 = 22\n");
+    Nested content;
+    MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); }, settings.Path());
+
+    ControlCalls calls = ControlCallsPerFrame(10);
+    EXPECT_EQ(calls.held, 1.0) << "the first button";
+    EXPECT_EQ(calls.justPressed, 0.0);
+    EXPECT_EQ(calls.justReleased, 0.0);
+    sim::SetControl(21, true);
+    calls = ControlCallsPerFrame(10);
+    EXPECT_EQ(calls.justPressed, 1.0) << "the second button, while the first is held";
+    sim::SetControl(21, false);
+
+    // Navigation controls while closed change nothing the open menu shows.
+    sim::TapControl(187);
+    Frames(2);
+    WaitMs(300);
+    test.Open();
+    EXPECT_EQ(test.menu.currentOption, 1);
+
+    // Open: every control is asked each question at most once a frame, however often the frame's
+    // steps need the answer (the gate, the delay reset, six acceleration thresholds, navigation).
+    sim::SetControl(187, true);
+    calls = ControlCallsPerFrame(10);
+    sim::SetControl(187, false);
+    EXPECT_LE(calls.held, 9.0) << "six gate controls, 189, 190 and the first button";
+    EXPECT_LE(calls.justPressed, 9.0);
+    EXPECT_LE(calls.justReleased, 8.0) << "six gate controls, 201 and 202";
+    EXPECT_GT(test.menu.currentOption, 1) << "and the held control still navigates";
 }
 
 TEST(MenuNavigation, HoldingDownRepeatsFasterTheLongerTheKeyIsHeld) {

@@ -1,8 +1,10 @@
 // Layout rules that depend on text widths and row counts: title fitting and wrapping, row
 // shortening, the scrolled window, footer arrows, details and the side panel.
 #include "MenuHarness.h"
+#include "menu/MenuNatives.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -258,3 +260,34 @@ TEST(MenuRendering, SidePanelShowsTextSpritesImagesAndFormatErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t CallsOf(std::uint64_t hash) {
+    const auto& calls = sim::Host::Get().NativeCalls();
+    const auto it = calls.find(hash);
+    return it == calls.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+TEST(MenuRendering, TextWidthsAreAskedOnceUntilTheMenuOpensAgain) {
+    const std::string detail = "a detail long enough to be wrapped over more than one line of the panel";
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("A title long enough that it has to shrink before it fits");
+        menu.Option("A row text far too wide for the menu, shortened with an ellipsis", {detail});
+        menu.Option("Short");
+    });
+    test.Open();
+    Frames(1);
+    const std::vector<std::string> firstFrame = FrameTexts();
+    const std::uint64_t measured = CallsOf(Varnel::Natives::kEndTextWidth);
+    Frames(5);
+    EXPECT_EQ(CallsOf(Varnel::Natives::kEndTextWidth), measured) << "nothing new to measure";
+    EXPECT_EQ(FrameTexts(), firstFrame) << "the remembered widths lay out the same frame";
+
+    test.Open();  // closes
+    test.Open();
+    EXPECT_GT(CallsOf(Varnel::Natives::kEndTextWidth), measured) << "a new opening measures again";
+    EXPECT_EQ(FrameTexts(), firstFrame);
+}
