@@ -1,6 +1,7 @@
 // The pattern scanner against a straightforward reference scan: random images and patterns in
-// both forms, every search entry point; any difference is a failure. The image ends exactly at the
-// end of its allocation, so a read beyond the range is an AddressSanitizer report.
+// both forms, every search entry point, either vector path; any difference is a failure. The image
+// ends exactly at the end of its allocation, so a read beyond the range is an AddressSanitizer
+// report.
 #include "FuzzSupport.h"
 
 #include "memory/PatternScanner.h"
@@ -89,6 +90,8 @@ void Same(const std::uint8_t* got, const std::uint8_t* want, const std::uint8_t*
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader in(data, size);
+    // Both vector paths: the AVX2 skip (where the processor has it) and the SSE2 baseline.
+    Memory::SetWideVectors((in.Byte() & 1) != 0);
     const std::size_t patternCount = 1 + in.Byte() % 3;
     std::vector<Pattern> patterns;
     std::vector<Memory::CompiledPattern> compiled;
