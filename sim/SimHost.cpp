@@ -53,6 +53,8 @@ void Host::NativePush(std::uint64_t value) { args_.push_back(value); }
 std::uint64_t* Host::NativeCall() {
     result_.fill(0);
     ++nativeCalls_[currentHash_];
+    for (const auto& step : callSteps_)
+        step(currentHash_, args_);
     const auto it = natives_.find(currentHash_);
     if (it == natives_.end()) {
         if (unknownSet_.insert(currentHash_).second)

@@ -98,6 +98,10 @@ public:
     std::uint64_t* NativeCall();
     // Hashes called that no handler knows, in order of first call.
     [[nodiscard]] const std::vector<std::uint64_t>& UnknownNatives() const { return unknownNatives_; }
+    // Called at each native call of the plug-in, with its hash and arguments, before the native
+    // answers (a fault that strikes while the script runs inside a frame).
+    using CallStep = std::function<void(std::uint64_t hash, const std::vector<std::uint64_t>& args)>;
+    void AddCallStep(CallStep step) { callSteps_.push_back(std::move(step)); }
     // Every native hash called so far with its count (tests check what the plug-in used).
     [[nodiscard]] const std::map<std::uint64_t, std::uint64_t>& NativeCalls() const { return nativeCalls_; }
 
@@ -161,6 +165,7 @@ private:
     std::set<std::uint64_t> unknownSet_;
     std::map<std::uint64_t, std::uint64_t> nativeCalls_;
     std::uint64_t currentHash_ = 0;
+    std::vector<CallStep> callSteps_;
     std::vector<std::uint64_t> args_;
     std::array<std::uint64_t, 4> result_{};
 

@@ -4,6 +4,7 @@
 #include "Player.h"
 
 #include "Registry.h"
+#include "VehicleFaults.h"
 #include "World.h"
 
 #include <string>
@@ -112,15 +113,17 @@ const Registration killCommand("kill", [](Host&, const CommandArgs& args, std::o
     v.engineOn = false;
 });
 
+// `delete ID` deletes at once; with `at=N` or `native=HASH` the deletion is armed to strike while
+// the script runs inside a frame (VehicleFaults.cpp).
 const Registration deleteCommand("delete", [](Host&, const CommandArgs& args, std::ostream&) {
-    if (args.size() != 1)
-        throw ScenarioError("usage: delete ID");
+    if (args.empty())
+        throw ScenarioError("usage: delete ID [at=N] [native=HASH]");
     Vehicle& v = World::Get().Named(args[0]);
-    // The structure stays allocated (a stale address must not crash a test), but the game no
-    // longer knows the handle: no entity address, no existence.
-    v.exists = false;
-    if (Player().vehicle == v.handle)
-        Player().vehicle = 0;
+    if (args.size() == 1) {
+        DeleteVehicle(v);
+        return;
+    }
+    ArmDeletion(v, std::vector<std::string>(args.begin() + 1, args.end()));
 });
 
 const Registration playerSection([](Host&, nlohmann::json& state) {
@@ -134,6 +137,12 @@ const Registration playerSection([](Host&, nlohmann::json& state) {
 });
 
 }  // namespace
+
+void DeleteVehicle(Vehicle& vehicle) {
+    World::Get().Delete(vehicle);
+    if (Player().vehicle == vehicle.handle)
+        Player().vehicle = 0;
+}
 
 PlayerState& Player() {
     static PlayerState player;

@@ -100,6 +100,14 @@ std::vector<float> UsualRatios(int gears) {
     return ratios;
 }
 
+// Points the vehicle structure at its handling data and its wheel pointer array.
+void LinkStructures(Vehicle& v) {
+    const auto handlingAddress = reinterpret_cast<std::uint64_t>(v.handling.data());
+    std::memcpy(v.memory.data() + v.layout.handling, &handlingAddress, sizeof handlingAddress);
+    const auto wheelArray = reinterpret_cast<std::uint64_t>(v.wheels.empty() ? nullptr : v.wheelPointers.data());
+    std::memcpy(v.memory.data() + v.layout.wheelsPtr, &wheelArray, sizeof wheelArray);
+}
+
 }  // namespace
 
 Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& modelName, const VehicleSetup& setup) {
@@ -146,8 +154,6 @@ Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& mode
     v.handling.assign(kHandlingSize, 0);
     const std::uint32_t flags = setup.gameCvt ? kHandlingCvtFlag : 0u;
     std::memcpy(v.handling.data() + kHandlingFlags, &flags, sizeof flags);
-    const auto handlingAddress = reinterpret_cast<std::uint64_t>(v.handling.data());
-    std::memcpy(v.memory.data() + layout.handling, &handlingAddress, sizeof handlingAddress);
 
     for (int i = 0; i < setup.wheels; ++i) {
         auto wheel = std::make_unique<Wheel>();
@@ -156,8 +162,7 @@ Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& mode
         v.wheelPointers.push_back(wheel->memory.data());
         v.wheels.push_back(std::move(wheel));
     }
-    const auto wheelArray = reinterpret_cast<std::uint64_t>(v.wheels.empty() ? nullptr : v.wheelPointers.data());
-    std::memcpy(v.memory.data() + layout.wheelsPtr, &wheelArray, sizeof wheelArray);
+    LinkStructures(v);
     v.Set<std::uint8_t>(layout.wheelCount, static_cast<std::uint8_t>(setup.wheels));
 
     vehicles_.push_back(std::move(vehicle));
@@ -192,7 +197,23 @@ Vehicle* World::ByHandle(int handle) {
 
 std::uint8_t* World::EntityAddress(int handle) {
     Vehicle* vehicle = ByHandle(handle);
-    return vehicle && vehicle->exists ? vehicle->Address() : nullptr;
+    return vehicle && vehicle->exists && !vehicle->addressNull ? vehicle->Address() : nullptr;
+}
+
+void World::Delete(Vehicle& v) {
+    if (!v.exists)
+        return;
+    v.exists = false;
+    // Each copy is a new allocation; assigning it frees the old one.
+    v.memory = std::vector<std::uint8_t>(v.memory);
+    v.handling = std::vector<std::uint8_t>(v.handling);
+    std::vector<std::uint8_t*> wheelPointers;
+    for (auto& wheel : v.wheels) {
+        wheel->memory = std::vector<std::uint8_t>(wheel->memory);
+        wheelPointers.push_back(wheel->memory.data());
+    }
+    v.wheelPointers = std::move(wheelPointers);
+    LinkStructures(v);
 }
 
 void World::Clear() {

@@ -36,6 +36,7 @@ struct Vehicle {
     std::string plate;
     bool engineOn = true;
     bool exists = true;
+    bool addressNull = false;  // the entity-address lookup answers null although the vehicle exists
     bool dead = false;
     bool gameCvt = false;      // the game's own CVT flag in the handling data
     float roadSpeed = 0.0f;    // m/s, for the driving model
@@ -91,6 +92,10 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<Vehicle>>& Vehicles() const { return vehicles_; }
     // The address of an existing entity's structure, or null (the game's entity-address function).
     [[nodiscard]] std::uint8_t* EntityAddress(int handle);
+    // The game deletes the vehicle: its handle no longer exists and its structures are freed. The
+    // simulator keeps its record of them in new memory, so the addresses the plug-in may still hold
+    // point to freed memory (a use after the deletion is a sanitizer report on Linux).
+    void Delete(Vehicle& vehicle);
 
     // Forgets every vehicle and model (tests).
     void Clear();

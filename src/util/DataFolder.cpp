@@ -42,12 +42,29 @@ void CreateDirectories(const fs::path& path) {
 }
 
 // Recursive copy: creates what is missing, replaces a destination file only when it is older than
-// its source, deletes nothing.
-void CopyUpdateExisting(const fs::path& from, const fs::path& to) {
+// its source, deletes nothing. An entry that cannot be copied (a file another program holds open
+// without sharing, such as the old log) is skipped, so that the entries after it still come over;
+// returns the lines for the entries that failed.
+std::vector<std::string> CopyUpdateExisting(const fs::path& from, const fs::path& to) {
+    std::vector<std::string> failures;
+    const auto fail = [&](const fs::path& entry, const std::error_code& error) {
+        failures.push_back(fmt::format("[Path] copy failed for [{}]: {}", entry.string(), error.message()));
+    };
     std::error_code ec;
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::update_existing, ec);
+    fs::recursive_directory_iterator it(from, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const fs::path target = to / it->path().lexically_relative(from);
+        std::error_code entryError;
+        if (it->is_directory(entryError))
+            fs::create_directories(target, entryError);
+        else if (!entryError)
+            fs::copy(it->path(), target, fs::copy_options::update_existing, entryError);
+        if (entryError)
+            fail(it->path(), entryError);
+    }
     if (ec)
-        throw StepFailure{"copy", ec.message()};
+        fail(from, ec);
+    return failures;
 }
 
 // Clears the read-only attribute of every entry below `root` (links to folders are not entered).
@@ -104,12 +121,7 @@ void SetUpDataFolder(ModuleHandle module) {
         }
         Paths::SetDataFolder(localFolder);
         logger.SetFile(ToPath(Paths::Join(localFolder, logName)));
-        std::string copyFailure;
-        try {
-            CopyUpdateExisting(ToPath(moduleFolder), ToPath(localFolder));
-        } catch (const StepFailure& failure) {
-            copyFailure = fmt::format("[Path] {} failed for [{}]: {}", failure.step, localFolder, failure.what);
-        }
+        const auto copyFailures = CopyUpdateExisting(ToPath(moduleFolder), ToPath(localFolder));
         // A log file that came over in the copy is emptied only after it has been made writable;
         // the lines about entries that stayed read-only follow the copy warning.
         const auto permissionFailures = MakeWritable(ToPath(localFolder));
@@ -118,8 +130,8 @@ void SetUpDataFolder(ModuleHandle module) {
         logger.Write(WARNING, "[Path] Copied to [{}] from [{}] due to read/write issues.", localFolder, moduleFolder);
         for (const auto& line : permissionFailures)
             logger.Write(ERROR, line);
-        if (!copyFailure.empty())
-            logger.Write(ERROR, copyFailure);
+        for (const auto& line : copyFailures)
+            logger.Write(ERROR, line);
     } catch (const std::exception& e) {
         logger.Write(ERROR, "[Path] Data folder set-up failed: {}", e.what());
     } catch (...) {
