@@ -194,11 +194,16 @@ std::string ConfigLabel(const std::string& displayName, const std::string& descr
 bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType) {
     Notify("Enter configuration description.");
     ShowKeyboard("", kDescriptionEntryLength);
-    const std::optional<std::string> text = WaitKeyboard();
+    std::optional<std::string> text = WaitKeyboard();
     if (!text) {
         Notify("Cancelled input");
         Notify("No config name entered. Not saving anything.");
         return false;
+    }
+    if (std::string cut = WithinLength(*text, kDescriptionEntryLength); cut.size() != text->size()) {
+        logger.Write(WARNING, "[Config] Typed description longer than {} characters, cut to [{}]",
+                     kDescriptionEntryLength, cut);
+        text = std::move(cut);
     }
     // The keyboard held the game for as long as the player typed: the vehicle may be gone.
     if (!HasVehicle(script)) {
