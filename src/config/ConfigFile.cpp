@@ -65,8 +65,9 @@ void AppendTextElement(pugi::xml_node parent, const char* name, const std::strin
 bool SaveDocument(const pugi::xml_document& document, const std::string& path) {
     std::error_code ec;
     const std::filesystem::path target(path);
-    if (target.has_parent_path())
-        std::filesystem::create_directory(target.parent_path(), ec);  // an existing folder is fine
+    // The player may have removed the folder while the game runs: the save makes it again.
+    if (target.has_parent_path() && std::filesystem::create_directory(target.parent_path(), ec))
+        logger.Write(INFO, "[Config] Directory [{}] was missing, created it", target.parent_path().string());
     return ReplaceFile(path, [&](const std::string& temporary) { return document.save_file(temporary.c_str()); });
 }
 

@@ -23,8 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Characters a file name may not hold.
-constexpr std::string_view kForbiddenFileNameChars = "\\/:?\"<>|";
+// Characters a file name may not hold: the eight every file system refuses, '*' and the control
+// characters, which Windows refuses as well (a save would fail on them).
+constexpr std::string_view kForbiddenFileNameChars = "\\/:?\"<>|*";
+
+bool ForbiddenInFileName(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || kForbiddenFileNameChars.find(c) != std::string_view::npos;
+}
 
 std::function<void()>& ReloadedCallback() {
     static std::function<void()> callback;
@@ -152,7 +157,7 @@ std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std
         stem = fmt::format("{}_{}", base, typed);
     }
     for (char& c : stem) {
-        if (kForbiddenFileNameChars.find(c) != std::string_view::npos)
+        if (ForbiddenInFileName(c))
             c = '_';
     }
 

@@ -32,8 +32,9 @@ std::uint32_t LoadConfigs();
 [[nodiscard]] std::string FormatDefaultDescription(int vehicle, const CGearConfig& record, int unit);
 
 // Full path for a new configuration file of `vehicle`'s model with the gearbox of `record`;
-// `name` is the typed description, possibly empty. The stem is made unique in the Configs folder
-// against files of any extension.
+// `name` is the typed description, possibly empty. Spaces become '-'; characters a file name may
+// not hold (\ / : ? " < > | *, control characters) become '_', so the name always stays inside
+// the folder. The stem is made unique in the Configs folder against files of any extension.
 [[nodiscard]] std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std::string& name,
                                              int unit);
 

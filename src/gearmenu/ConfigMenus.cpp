@@ -45,42 +45,6 @@ bool ShiftHeld() {
            (Platform::IsKeyDown(Varnel::GetKeyCode("LSHIFT")) || Platform::IsKeyDown(Varnel::GetKeyCode("RSHIFT")));
 }
 
-// Applies this frame's typed key to `query`, at most one change; true when it changed.
-bool ReadSearchKeys(std::string& query) {
-    Native::Invoke(kSearchTypingNativeA, 0);
-    Native::Invoke(kSearchTypingNativeB, 2);
-    for (int c = 32; c <= 125; ++c) {
-        const int key = Varnel::GetKeyCode(std::string(1, static_cast<char>(c)));
-        if (key < 0)
-            continue;
-        if (Varnel::IsKeyJustUp(key)) {
-            query.push_back(static_cast<char>(c));
-            return true;
-        }
-    }
-    if (ShiftHeld() && KeyJustUp("VK_OEM_MINUS")) {
-        query.push_back('_');
-        return true;
-    }
-    if (KeyJustUp("VK_OEM_MINUS")) {
-        query.push_back('-');
-        return true;
-    }
-    if (KeyJustUp("SPACE")) {
-        query.push_back(' ');
-        return true;
-    }
-    if (KeyJustUp("DELETE") && !query.empty()) {
-        query.pop_back();
-        return true;
-    }
-    if (KeyJustUp("BACKSPACE")) {
-        query.clear();
-        return true;
-    }
-    return false;
-}
-
 void SearchOption(Varnel::Menu& menu, CConfigSearchState& search) {
     if (search.active)
         ReadSearchKeys(search.query);
@@ -173,6 +137,41 @@ bool SaveAsOption(Varnel::Menu& menu, CGearScript& script, const std::string& te
 
 }  // namespace
 
+bool ReadSearchKeys(std::string& query) {
+    Native::Invoke(kSearchTypingNativeA, 0);
+    Native::Invoke(kSearchTypingNativeB, 2);
+    for (int c = 32; c <= 125; ++c) {
+        const int key = Varnel::GetKeyCode(std::string(1, static_cast<char>(c)));
+        if (key < 0)
+            continue;
+        if (Varnel::IsKeyJustUp(key)) {
+            query.push_back(static_cast<char>(c));
+            return true;
+        }
+    }
+    if (ShiftHeld() && KeyJustUp("VK_OEM_MINUS")) {
+        query.push_back('_');
+        return true;
+    }
+    if (KeyJustUp("VK_OEM_MINUS")) {
+        query.push_back('-');
+        return true;
+    }
+    if (KeyJustUp("SPACE")) {
+        query.push_back(' ');
+        return true;
+    }
+    if (KeyJustUp("DELETE") && !query.empty()) {
+        query.pop_back();
+        return true;
+    }
+    if (KeyJustUp("BACKSPACE")) {
+        query.clear();
+        return true;
+    }
+    return false;
+}
+
 bool ConfigMatches(const CGearConfig& record, const std::string& displayName, const std::string& lowerQuery) {
     if (lowerQuery.empty())
         return true;
@@ -194,11 +193,16 @@ std::string ConfigLabel(const std::string& displayName, const std::string& descr
 bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType) {
     Notify("Enter configuration description.");
     ShowKeyboard("", kDescriptionEntryLength);
-    const std::optional<std::string> text = WaitKeyboard();
+    std::optional<std::string> text = WaitKeyboard();
     if (!text) {
         Notify("Cancelled input");
         Notify("No config name entered. Not saving anything.");
         return false;
+    }
+    if (std::string cut = WithinLength(*text, kDescriptionEntryLength); cut.size() != text->size()) {
+        logger.Write(WARNING, "[Config] Typed description longer than {} characters, cut to [{}]",
+                     kDescriptionEntryLength, cut);
+        text = std::move(cut);
     }
     // The keyboard held the game for as long as the player typed: the vehicle may be gone.
     if (!HasVehicle(script)) {

@@ -32,6 +32,16 @@ std::optional<std::string> WaitKeyboard() {
     return std::string(text);
 }
 
+std::string WithinLength(std::string_view text, int maxLength) {
+    int characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A byte 10xxxxxx continues the character before it; every other byte starts one.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > maxLength)
+            return std::string(text.substr(0, i));
+    }
+    return std::string(text);
+}
+
 std::optional<float> ParseTypedFloat(std::string_view text) {
     const LeadingFloat parsed = ParseLeadingFloat(text);
     // A NaN or an infinity would pass every clamp of the callers and reach the vehicle.

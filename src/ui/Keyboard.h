@@ -14,6 +14,10 @@ void ShowKeyboard(const std::string& initialText, int maxLength);
 // Yields with scriptWait(0) until the keyboard closes; the typed text, or nullopt when cancelled.
 [[nodiscard]] std::optional<std::string> WaitKeyboard();
 
+// The first `maxLength` characters of typed text, a UTF-8 character never split. The game's
+// keyboard keeps to the field's length; a host that does not must not make a longer text.
+[[nodiscard]] std::string WithinLength(std::string_view text, int maxLength);
+
 // What a typed number text gives: the number, or nullopt when it is rejected (zero with
 // characters left over, as for "abc"; a non-finite value such as "nan" or "inf").
 [[nodiscard]] std::optional<float> ParseTypedFloat(std::string_view text);

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadNumber", {}, "frames 1\nframes many\nframes 1\n", 2, "scenario.scn:2: not a whole number", true},
         ErrorCase{"DurationWithoutUnit", {}, "wait 5\n", 2, "scenario.scn:1: not a duration", true},
         ErrorCase{"ExtraArgument", {}, "restart now\n", 2, "scenario.scn:1: usage: restart", true},
+        ErrorCase{"FileOutsideTheRoot", {}, "file remove game/../../x\n", 2, "scenario.scn:1: expected a path inside the root", true},
         ErrorCase{"DumpCannotBeWritten", {}, "dump no/such/folder/x.json\n", 1, "scenario.scn:1: cannot write", true},
         ErrorCase{"UnknownOption", {"--bogus"}, "", 1, "unknown option '--bogus'", false},
         ErrorCase{"ExeVersionWithThreeParts", {"--exe-version", "1.0.3586"}, "", 1, "--exe-version", false},

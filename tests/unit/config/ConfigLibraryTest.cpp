@@ -118,6 +118,7 @@ TEST_F(ConfigLibraryTest, NewFileNamesAreCleanAndUnique) {
         {"typed name", "ADDER", "my tune", 0, {}, "ADDER_6_250kph_my-tune.xml"},
         {"space to dash first", "ADDER", "a/b c", 0, {}, "ADDER_6_250kph_a_b-c.xml"},
         {"every forbidden character", "AD:DER", "\\/:?\"<>|", 0, {}, "AD_DER_6_250kph_________.xml"},
+        {"Windows refuses '*' and control characters too", "ADDER", "a*b\tc\x01", 0, {}, "ADDER_6_250kph_a_b_c_.xml"},
         {"imperial", "ADDER", "", 1, {}, "ADDER_6_155mph_config.xml"},
         {"taken once", "ADDER", "", 0, {"ADDER_6_250kph_config.xml"}, "ADDER_6_250kph_config_00.xml"},
         {"taken twice", "ADDER", "", 0, {"ADDER_6_250kph_config_00.xml", "ADDER_6_250kph_config.xml"},

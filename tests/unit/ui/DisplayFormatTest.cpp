@@ -1,4 +1,4 @@
-// Speeds in the display unit, gear names and the rules for a typed number.
+// Speeds in the display unit, gear names, the rules for a typed number and the field length of typed text.
 #include "ui/Keyboard.h"
 #include "ui/Names.h"
 #include "ui/Speed.h"
@@ -50,6 +50,24 @@ TEST(DisplayFormat, TypedNumbers) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseTypedFloat(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(DisplayFormat, TypedTextWithinTheFieldLength) {
+    struct Case {
+        std::string text;
+        int maxLength;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc"},
+        {"ab\xc3\xa9z", 3, "ab\xc3\xa9"},        // a two-byte character counts once
+        {"a\xe2\x82\xac\xe2\x82\xac", 2, "a\xe2\x82\xac"},  // never split
+        {"", 0, ""},
+        {"a", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithinLength(c.text, c.maxLength), c.kept) << c.text;
 }
 
 }  // namespace
