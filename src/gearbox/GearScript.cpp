@@ -59,6 +59,12 @@ void CGearScript::Tick() {
 }
 
 void CGearScript::KeepConfigApplied() {
+    // The vehicle's own gearbox read while its memory could not be reached is all zeros (no real
+    // car has top gear 0): it is read again once the memory can be, so those zeros never overwrite
+    // the car.
+    if (loadedConfig == nullptr && config.LoadType == ELoadType::None && config.TopGear == 0 && !config.Unsaved &&
+        vehicleOffsets.topGearOffset != 0 && GetAddressOfEntity(vehicle) != nullptr)
+        config = DefaultConfig();
     if (NowMs() > lastCheckMs + checkIntervalMs && NeedsReapply()) {
         lastCheckMs = NowMs();
         ApplyConfig();

@@ -51,6 +51,22 @@ TEST_F(MemoryFaults, AddressTurnsNullBetweenFramesAndBack) {
     }
 }
 
+// A car first taken while its address is null reads as all zeros; once the address is back the
+// plug-in reads the car's own gearbox instead of writing those zeros over it.
+TEST_F(MemoryFaults, CarTakenWhileItsAddressIsNullKeepsItsOwnGearbox) {
+    const auto state = Run(
+        "vehicle car adder gears=5\nvehicle npc adder gears=5\ndump before.json\n"
+        "address car null\naddress npc null\nenter car\nframes 30\n"
+        "address car real\naddress npc real\nwait 3s\n");
+    const auto before = ReadJson(root.Path() / "run" / "before.json");
+    for (const char* id : {"car", "npc"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(state["vehicles"][id]["topGear"], 5);
+        EXPECT_EQ(state["vehicles"][id]["ratios"], before["vehicles"][id]["ratios"]);
+        EXPECT_EQ(state["vehicles"][id]["driveMaxVel"], before["vehicles"][id]["driveMaxVel"]);
+    }
+}
+
 struct DeletionCase {
     const char* name;
     const char* target;  // the vehicle deleted
