@@ -1,5 +1,6 @@
 // The gearbox menus in whole simulator runs, driven with the default keys of settings_menu.ini:
 // what each menu shows, what it writes into the vehicle and which files it leaves.
+#include "support/MenuScenario.h"
 #include "support/SimRun.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +12,6 @@
 
 namespace simtest {
 namespace {
-
-// One key press, then past the menu's repeat delay.
-std::string Tap(const std::string& key, int times = 1) {
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += "key tap " + key + "\nwait 300ms\n";
-    return text;
-}
-
-// The player in a car, the menu open at the main menu.
-std::string OpenIn(const std::string& vehicleArgs) {
-    return "vehicle car " + vehicleArgs + "\nenter car\nframes 2\nwait 500ms\n" + Tap("VK_OEM_4");
-}
-
-const std::string kOpenEdit = Tap("DOWN") + Tap("RETURN");
-const std::string kOpenLoad = Tap("DOWN", 2) + Tap("RETURN");
-const std::string kOpenSave = Tap("DOWN", 3) + Tap("RETURN");
-const std::string kOpenSettings = Tap("DOWN", 4) + Tap("RETURN");
 
 // The output after "echo == NAME" up to the next such line.
 std::string Section(const std::string& out, const std::string& name) {

@@ -2,6 +2,7 @@
 // game runs, a read-only file, a deletion that cannot happen, descriptions no file name can hold.
 // Every run must end normally with no sanitizer report, say in the log what went wrong, and leave
 // every user file it did not mean to write as it was.
+#include "support/MenuScenario.h"
 #include "support/SimRun.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,8 @@
 namespace simtest {
 namespace {
 
-std::string Tap(const std::string& key, int times = 1) {
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += "key tap " + key + "\nwait 300ms\n";
-    return text;
-}
-
 // The player in an adder, the menu open at the main menu.
-const std::string kOpen = "vehicle car adder\nenter car\nframes 2\nwait 500ms\n" + Tap("VK_OEM_4");
-const std::string kOpenLoad = Tap("DOWN", 2) + Tap("RETURN");
-const std::string kOpenSave = Tap("DOWN", 3) + Tap("RETURN");
+const std::string kOpen = OpenIn("adder");
 // From the main menu: one more top gear, back, into the save menu (its first row is "Save").
 const std::string kEditThenSaveMenu = Tap("DOWN") + Tap("RETURN") + Tap("RIGHT") + Tap("BACKSPACE") + Tap("DOWN", 2) +
                                       Tap("RETURN");
