@@ -1,11 +1,13 @@
 // Scans a 128 MiB code-like image for each of the game's patterns, planted in its last 64 KiB and
-// absent, beside a plain read of the same buffer, and the one-pass discovery of a version's
-// patterns. Bytes per second are what to compare.
+// absent, each scan paired with a plain read of the same buffer just before it, and the one-pass
+// discovery of a version's patterns. Bytes per second are what to compare.
 #include "memory/PatternScanner.h"
 
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 #include <immintrin.h>
+
+#include <time.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -114,16 +116,24 @@ void ReadAll(const std::vector<std::uint8_t>& image) {
     benchmark::DoNotOptimize(sums[0]);
 }
 
+void ReadImage(const std::vector<std::uint8_t>& image) {
+    if (__builtin_cpu_supports("avx2"))
+        ReadAllWide(image);
+    else
+        ReadAll(image);
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void PlainRead(benchmark::State& state) {
     const auto& image = Image();
-    const bool wide = __builtin_cpu_supports("avx2");
-    for (auto _ : state) {
-        if (wide)
-            ReadAllWide(image);
-        else
-            ReadAll(image);
-    }
-    state.counters["avx2"] = wide ? 1.0 : 0.0;
+    for (auto _ : state)
+        ReadImage(image);
+    state.counters["avx2"] = __builtin_cpu_supports("avx2") ? 1.0 : 0.0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 
@@ -136,11 +146,22 @@ void Scan(benchmark::State& state, const BenchPattern& pattern, bool planted) {
                                     image.begin() + static_cast<std::ptrdiff_t>(at + bytes.size()));
     if (planted)
         std::memcpy(image.data() + at, bytes.data(), bytes.size());
+    // Each scan is paired with a plain read of the image just before it (outside the timing), so
+    // the two see the same machine: on a shared machine the memory speed drifts within a run.
     const std::uint8_t* found = nullptr;
+    double readSeconds = 0.0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double readStart = ThreadCpuSeconds();
+        ReadImage(image);
+        readSeconds += ThreadCpuSeconds() - readStart;
+        state.ResumeTiming();
         found = compiled.Find(image.data(), image.data() + image.size());
         benchmark::DoNotOptimize(found);
     }
+    if (readSeconds > 0.0)
+        state.counters["paired_read_bytes_per_second"] =
+            static_cast<double>(state.iterations()) * static_cast<double>(image.size()) / readSeconds;
     std::memcpy(image.data() + at, saved.data(), saved.size());
     const std::ptrdiff_t offset = found ? found - image.data() : -1;
     state.counters["found_at_MiB"] = found ? static_cast<double>(offset) / (1 << 20) : -1.0;

@@ -72,7 +72,10 @@ def main(path):
         row = take(name)
         speed = row.get("bytes_per_second", 0.0)
         _, pattern, case = name.split("/")
-        ratio = speed / plain_speed if plain_speed else None
+        # The reference is the plain read paired with each of this scan's iterations (same moment,
+        # same machine load); the stand-alone plain read where a run has no pairing.
+        reference = row.get("paired_read_bytes_per_second") or plain_speed
+        ratio = speed / reference if reference else None
         if row.get("error_occurred"):
             verdict = "ERROR: " + row.get("error_message", "")
             missed.append(name)
@@ -84,7 +87,7 @@ def main(path):
             verdict = "ratio met; below 25 GB/s with the reference"
         else:
             verdict = "met"
-        table.append((f"FindPattern {pattern}, {case}", gbs(speed), gbs(plain_speed) if plain_speed else "-",
+        table.append((f"FindPattern {pattern}, {case}", gbs(speed), gbs(reference) if reference else "-",
                       f"{ratio:.2f}" if ratio is not None else "-", ">= 0.85, >= 25 GB/s", verdict))
 
     for name in sorted(n for n in runs if n.startswith("InCache/")):
