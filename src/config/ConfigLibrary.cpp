@@ -56,13 +56,13 @@ bool Exists(const std::string& path) {
 }
 
 // The file names in `folder`, not descending; empty when the folder is missing or cannot be
-// read. Entries whose names cannot be turned into narrow text are left out.
+// read (logged). Entries whose names cannot be turned into narrow text are left out.
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
     if (!IsDirectory(folder))
         return names;
+    std::error_code ec;
     try {
-        std::error_code ec;
         for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
             try {
                 names.push_back(it->path().filename().string());
@@ -71,8 +71,11 @@ std::vector<std::string> ListFolder(const std::string& folder) {
             }
         }
     } catch (const std::exception&) {
-        // What was read so far is kept; the rest of the folder counts as empty.
+        ec = std::make_error_code(std::errc::io_error);
     }
+    // What was read so far is kept; the rest of the folder counts as empty.
+    if (ec)
+        logger.Write(ERROR, "[Config] Directory [{}] could not be read: {}", folder, ec.message());
     return names;
 }
 

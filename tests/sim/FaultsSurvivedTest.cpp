@@ -245,6 +245,7 @@ TEST_F(Faults, ConfigsFolderUnreadable) {
     fs::permissions(root.ModuleDataFolder() / "Configs", fs::perms::owner_all);
     EXPECT_EQ(ReadFile(root.ModuleDataFolder() / "Configs" / "adder.xml"), VehicleFile("adder"));
     EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
+    EXPECT_TRUE(Has(Log(), "Configs] could not be read: Permission denied")) << Log();
 }
 
 // The game's memory holds what no sane vehicle has; the NPC instances run too (EnableNPC is on).
