@@ -33,17 +33,31 @@ float FloatOr(pugi::xml_node node, const char* name, float fallback) {
     return child ? child.text().as_float() : fallback;
 }
 
+bool IsBlank(const char* text) {
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n')
+            return false;
+    }
+    return true;
+}
+
 // Joins the text pieces of each child element that a comment or processing instruction split (the
 // parser drops those, the pieces stay apart): every value then reads as the whole text, and a
-// repaired file, whose pieces are written side by side, reads back the same.
+// repaired file, whose pieces are written side by side, reads back the same. In a value that also
+// holds elements, blank pieces are layout, which the repair's indented writing changes: they count
+// for nothing.
 void JoinSplitText(pugi::xml_node parent) {
     for (pugi::xml_node element : parent.children()) {
+        const bool mixed = static_cast<bool>(element.find_child([](pugi::xml_node child) {
+            return child.type() == pugi::node_element;
+        }));
         pugi::xml_node first;
         std::string joined;
         for (pugi::xml_node piece = element.first_child(); piece;) {
             const pugi::xml_node next = piece.next_sibling();
             if (piece.type() == pugi::node_pcdata) {
-                joined += piece.value();
+                if (!(mixed && IsBlank(piece.value())))
+                    joined += piece.value();
                 if (!first)
                     first = piece;
                 else
@@ -74,7 +88,10 @@ bool SaveDocument(const pugi::xml_document& document, const std::string& path) {
 }  // namespace
 
 bool LoadXmlDocument(const std::string& path, pugi::xml_document& document) {
-    const pugi::xml_parse_result result = document.load_file(path.c_str());
+    // A value of white space alone (a description of spaces) is kept as written: dropped, it would
+    // read differently from what a save of the record wrote.
+    const pugi::xml_parse_result result =
+        document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     const auto listed = std::find(parseErrorPaths.begin(), parseErrorPaths.end(), path);
     if (result) {
         if (listed != parseErrorPaths.end())

@@ -283,19 +283,41 @@ TEST_F(ConfigFileTest, MissingModelHashIsComputedAndWrittenIntoTheFile) {
 
 // A comment inside a value splits its text; the repair writes the pieces side by side, so the value
 // must read as the whole text before and after it.
-TEST_F(ConfigFileTest, ValueSplitByACommentReadsTheSameBeforeAndAfterTheRepair) {
-    const std::string path = Write("split.xml",
-                                   "<Vehicle><Description>d</Description><ModelName>adder</ModelName>"
-                                   "<PlateText>KE<?pi?>S 001</PlateText><TopGear>1</TopGear>"
-                                   "<DriveMaxVel>5<!-- c -->0</DriveMaxVel><Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>");
-    const auto loaded = LoadConfigFile(path);
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->PlateText, "KES 001");
-    EXPECT_EQ(loaded->DriveMaxVel, 50.0f);
-    const auto again = LoadConfigFile(path);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->PlateText, "KES 001");
-    EXPECT_TRUE(*again == *loaded);
+// The "ModelHash" repair rewrites the file with the library's indented writer: whatever the file
+// held, the values read after it are those read before it.
+TEST_F(ConfigFileTest, ValuesReadTheSameBeforeAndAfterTheRepair) {
+    struct Case {
+        const char* name;
+        const char* plate;        // the PlateText element's content as written
+        const char* description;  // the Description element's content as written
+        const char* plateRead;
+        const char* descriptionRead;
+    };
+    const Case cases[] = {
+        {"split by a processing instruction", "KE<?pi?>S 001", "d", "KES 001", "d"},
+        {"white space alone", "  ", "   ", "  ", "   "},
+        // An element inside a value, and a character reference to NUL, which ends the text.
+        {"an element and a NUL inside", "<?p?>\n<x>y</x>\n&#0;tail", "d", "", "d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            Write("split.xml", std::string("<Vehicle><Description>") + c.description +
+                                   "</Description><ModelName>adder</ModelName><PlateText>" + c.plate +
+                                   "</PlateText><TopGear>1</TopGear><DriveMaxVel>5<!-- c -->0</DriveMaxVel>"
+                                   "<Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>");
+        const auto loaded = LoadConfigFile(path);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->PlateText, c.plateRead);
+        EXPECT_EQ(loaded->Description, c.descriptionRead);
+        EXPECT_EQ(loaded->DriveMaxVel, 50.0f);
+        ASSERT_NE(Read(path).find("<ModelHash>"), std::string::npos) << "repaired";
+        const auto again = LoadConfigFile(path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->PlateText, c.plateRead);
+        EXPECT_EQ(again->Description, c.descriptionRead);
+        EXPECT_TRUE(*again == *loaded);
+    }
 }
 
 TEST_F(ConfigFileTest, BaseFileIgnoresPlateAndHashAndSkipsLaterDuplicates) {
