@@ -57,16 +57,23 @@ printf 'frames 3\nrestart\nframes 2\n' >"$root/scenario.txt"
 # The local data folder left by an earlier run would be taken as the data folder.
 rm -rf "$local_appdata/Orvessa"
 
-run_game() {
+# Runs the stand-in game on the scenario file $1 (extra arguments before it); it must end with
+# status 0. Its output is in $root/stdout.txt and $root/stderr.txt.
+play() {
+  local scenario=$1
+  shift
   give_to_wine_user "$root"
   local status=0
-  wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" \
-    --dump "$(windows_path "$root/state.json")" "$(windows_path "$root/scenario.txt")" \
+  wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" "$@" "$(windows_path "$scenario")" \
     >"$root/stdout.txt" 2>"$root/stderr.txt" || status=$?
   if [ "$status" -ne 0 ]; then
     cat "$root/stdout.txt" "$root/stderr.txt" >&2
     fail "the stand-in game exited with status $status"
   fi
+}
+
+run_game() {
+  play "$root/scenario.txt" --dump "$(windows_path "$root/state.json")"
   grep -Eq '"frame": *5[,}]?$' "$root/state.json" || fail "not 5 frames run: $(grep '"frame"' "$root/state.json")"
   grep -Eq '"unknownNatives": *\[\]' "$root/state.json" || fail "unknown natives called: $(cat "$root/state.json")"
 }
@@ -174,11 +181,7 @@ menu)
     combination
     printf 'dump %s\n' "$(windows_path "$root/closed.json")"
   } >"$root/scenario.txt"
-  give_to_wine_user "$root"
-  status=0
-  wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" "$(windows_path "$root/scenario.txt")" \
-    >"$root/stdout.txt" 2>"$root/stderr.txt" || status=$?
-  [ "$status" -eq 0 ] || { cat "$root/stdout.txt" "$root/stderr.txt" >&2; fail "the stand-in game exited with status $status"; }
+  play "$root/scenario.txt"
   grep -Eq '"selector": *1[,}]?$' "$root/open.json" || fail "selector global not 1 while open: $(grep -A1 globals "$root/open.json")"
   grep -Eq '"selector": *0[,}]?$' "$root/closed.json" || fail "selector global not 0 once closed"
   grep -Eq '"unknownNatives": *\[\]' "$root/closed.json" || fail "unknown natives called: $(grep -A3 unknownNatives "$root/closed.json")"
@@ -199,11 +202,7 @@ menu)
     printf 'print view\n'
     combination
   } >"$root/delete.txt"
-  give_to_wine_user "$root"
-  status=0
-  wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" "$(windows_path "$root/delete.txt")" \
-    >"$root/stdout.txt" 2>"$root/stderr.txt" || status=$?
-  [ "$status" -eq 0 ] || { cat "$root/stdout.txt" "$root/stderr.txt" >&2; fail "the stand-in game exited with status $status"; }
+  play "$root/delete.txt"
   [ ! -e "$saved" ] || fail "the file marked for deletion is still there; the menu showed: $(cat "$root/stdout.txt")"
   ;;
 *) fail "unknown mode $mode" ;;
