@@ -64,14 +64,14 @@ void BM_LoadConfigs(benchmark::State& state) {
     logger.SetFile((root / "bench.log").string());
     Paths::SetDataFolder(root.string());
     std::uint32_t count = 0;
+    CConfigLibrary library;
     for (auto _ : state) {
-        count = LoadConfigs();
+        count = library.LoadConfigs();
         benchmark::DoNotOptimize(count);
     }
     state.counters["records"] = count;
     if (count != kVehicleFiles + kBaseEntries)
         state.SkipWithError("not every record loaded");
-    configs.clear();
     logger.SetFile({});
     fs::remove_all(root);
 }

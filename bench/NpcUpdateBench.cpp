@@ -4,14 +4,14 @@
 #include "model/ExeImage.h"
 #include "model/World.h"
 #include "memory/VehicleOffsets.h"
-#include "script/NpcScripts.h"
-#include "script/Script.h"
+#include "gearbox/NpcScripts.h"
 #include "util/GameVersion.h"
 #include "util/Logger.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 // Under callgrind (scripts/bench runs this benchmark there too) instructions are counted only
 // inside the frame loop and dumped once per run with the frame count, as an instruction budget is
@@ -36,18 +36,19 @@ void SetUpWorld(int vehicles) {
     world.Clear();
     for (int i = 0; i < vehicles; ++i)
         world.Spawn(host, "car" + std::to_string(i), "adder", {});
-    playerScript = std::make_shared<CGearScript>();
-    ClearNPC();
-    UpdateNPC();  // every vehicle gets its instance
 }
 
 void BM_UpdateNpcFrame(benchmark::State& state) {
     SetUpWorld(static_cast<int>(state.range(0)));
+    std::vector<CGearConfig> library;
+    CNpcScripts npcScripts(library);
+    const int playerVehicle = 0;  // the player walks: every car is traffic
+    npcScripts.Update(playerVehicle);  // every vehicle gets its instance
 #ifdef KESTROVA_COUNT_FRAME_INSTRUCTIONS
     CALLGRIND_TOGGLE_COLLECT;
 #endif
     for (auto _ : state)
-        UpdateNPC();
+        npcScripts.Update(playerVehicle);
 #ifdef KESTROVA_COUNT_FRAME_INSTRUCTIONS
     CALLGRIND_TOGGLE_COLLECT;
     const std::string dump = "UpdateNPC/" + std::to_string(state.range(0)) + "/frames=" + std::to_string(state.iterations());
@@ -55,7 +56,7 @@ void BM_UpdateNpcFrame(benchmark::State& state) {
 #endif
     state.counters["vehicles"] = static_cast<double>(state.range(0));
     state.counters["instances"] = static_cast<double>(npcScripts.size());
-    ClearNPC();
+    npcScripts.Clear();
     sim::World::Get().Clear();
 }
 BENCHMARK(BM_UpdateNpcFrame)->Arg(100)->Arg(1024)->Unit(benchmark::kMicrosecond);

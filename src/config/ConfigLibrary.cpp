@@ -17,8 +17,6 @@
 #include <string_view>
 #include <system_error>
 
-std::vector<CGearConfig> configs;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,11 +27,6 @@ constexpr std::string_view kForbiddenFileNameChars = "\\/:?\"<>|*";
 
 bool ForbiddenInFileName(char c) {
     return static_cast<unsigned char>(c) < 0x20 || kForbiddenFileNameChars.find(c) != std::string_view::npos;
-}
-
-std::function<void()>& ReloadedCallback() {
-    static std::function<void()> callback;
-    return callback;
 }
 
 // File system queries that never throw: a path that cannot be converted counts as missing.
@@ -104,13 +97,11 @@ std::uint32_t VehicleModel(int vehicle) { return Native::UInt(GameNatives::kGetE
 
 }  // namespace
 
-void SetConfigsReloadedCallback(std::function<void()> callback) { ReloadedCallback() = std::move(callback); }
-
 std::string GetConfigsFolder() { return Paths::InDataFolder("Configs"); }
 
 std::string GetBaseConfigPath() { return Paths::InModuleDataFolder("KestrovaBase.xml"); }
 
-std::uint32_t LoadConfigs() {
+std::uint32_t CConfigLibrary::LoadConfigs() {
     const std::string folder = GetConfigsFolder();
     const std::string basePath = GetBaseConfigPath();
     configs.clear();
@@ -131,8 +122,8 @@ std::uint32_t LoadConfigs() {
             configs.push_back(std::move(record));
     }
 
-    if (const auto& callback = ReloadedCallback())
-        callback();
+    if (reloaded_)
+        reloaded_();
     return static_cast<std::uint32_t>(configs.size());
 }
 
@@ -180,7 +171,7 @@ std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std
     return Paths::Join(folder, candidate + ".xml");
 }
 
-void RemoveMarkedConfigFiles() {
+void CConfigLibrary::RemoveMarkedConfigFiles() const {
     for (const CGearConfig& record : configs) {
         if (!record.MarkedForDeletion || record.ReadOnly)
             continue;

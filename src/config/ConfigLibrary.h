@@ -7,25 +7,42 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-extern std::vector<CGearConfig> configs;
+// The library: its record list and the reload and deletion that act on it. One instance, owned
+// by the plug-in's spine; the controllers hold a reference to `configs`.
+class CConfigLibrary {
+public:
+    CConfigLibrary() = default;
+    CConfigLibrary(const CConfigLibrary&) = delete;
+    CConfigLibrary& operator=(const CConfigLibrary&) = delete;
 
-// Called at the end of every LoadConfigs, after the list is rebuilt and before the count is
-// returned: the gearbox controller module registers here the re-selection of every controller's
-// configuration (the player's Autoload(true, true), then each NPC controller's
-// Autoload(false, false)), which also re-resolves their pointers into the new list. Empty by
-// default; a later registration replaces the earlier one.
-void SetConfigsReloadedCallback(std::function<void()> callback);
+    // Called at the end of every LoadConfigs, after the list is rebuilt and before the count is
+    // returned: the spine registers here the re-selection of every controller's configuration
+    // (the player's Autoload(true, true), then each NPC controller's Autoload(false, false)),
+    // which also re-resolves their pointers into the new list. Empty by default; a later
+    // registration replaces the earlier one.
+    void SetReloadedCallback(std::function<void()> callback) { reloaded_ = std::move(callback); }
+
+    // Reads the Configs folder and the base file into `configs`; returns the number of records.
+    // A missing or unreadable folder counts as empty.
+    std::uint32_t LoadConfigs();
+
+    // Deletes the file of every record marked for deletion (base records never); the records
+    // stay listed until the next LoadConfigs.
+    void RemoveMarkedConfigFiles() const;
+
+    std::vector<CGearConfig> configs;  // saved files first, then the base file's entries
+
+private:
+    std::function<void()> reloaded_;
+};
 
 // The folder of the per-vehicle files: the data folder followed by "Configs".
 [[nodiscard]] std::string GetConfigsFolder();
 // The base file, always in the module data folder.
 [[nodiscard]] std::string GetBaseConfigPath();
-
-// Reads the Configs folder and the base file into `configs`; returns the number of records.
-// A missing or unreadable folder counts as empty.
-std::uint32_t LoadConfigs();
 
 // "{display name} - {top gear} gears - {top speed}" for the model of `vehicle` (a vehicle handle)
 // and the gearbox of `record`; `unit` is the speed unit setting (0 metric, else imperial).
@@ -37,7 +54,3 @@ std::uint32_t LoadConfigs();
 // the folder. The stem is made unique in the Configs folder against files of any extension.
 [[nodiscard]] std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std::string& name,
                                              int unit);
-
-// Deletes the file of every record marked for deletion (base records never); the records stay
-// listed until the next LoadConfigs.
-void RemoveMarkedConfigFiles();

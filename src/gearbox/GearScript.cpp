@@ -1,6 +1,5 @@
 #include "gearbox/GearScript.h"
 
-#include "config/ConfigLibrary.h"
 #include "gearbox/CvtSimulation.h"
 #include "host/GameNatives.h"
 #include "host/Native.h"
@@ -29,7 +28,7 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-CGearScript::CGearScript() : configs(::configs), lastCheckMs(NowMs()) {}
+CGearScript::CGearScript(std::vector<CGearConfig>& library) : configs(library), lastCheckMs(NowMs()) {}
 
 bool IsPlayerDriving(int vehicle, int ped, bool checkDriverSeat) {
     bool isDriver = true;

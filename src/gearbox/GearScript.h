@@ -10,7 +10,8 @@
 
 class CGearScript {
 public:
-    CGearScript();
+    // `library` is the configuration library's record list; it outlives the controller.
+    explicit CGearScript(std::vector<CGearConfig>& library);
     virtual ~CGearScript() = default;
     CGearScript(const CGearScript&) = delete;
     CGearScript& operator=(const CGearScript&) = delete;

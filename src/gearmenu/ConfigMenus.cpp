@@ -30,10 +30,6 @@ constexpr std::uint64_t kSearchTypingNativeB = 0x5f4b6931816e599bULL;  // (2)
 
 constexpr const char* kFailedToSave = "Failed to save configuration";
 
-// The two lists' searches, kept for the life of the plug-in.
-CConfigSearchState loadSearch;
-CConfigSearchState baseSearch;
-
 std::string CurrentSubtitle(const CGearScript& script) {
     return fmt::format("Current: {}", script.loadedConfig ? script.loadedConfig->Description : std::string("None"));
 }
@@ -69,14 +65,15 @@ void TakeGearboxValues(CGearScript& script, const CGearConfig& record) {
     script.ApplyConfig();
 }
 
-void ConfigList(Varnel::Menu& menu, CGearScript& script, bool readOnly, CConfigSearchState& search) {
+void ConfigList(Varnel::Menu& menu, CGearScript& script, PluginState& state, bool readOnly,
+                CConfigSearchState& search) {
     SearchOption(menu, search);
     const std::string lowerQuery = ToLowerAscii(search.query);
     const bool hasVehicle = HasVehicle(script);
 
     int total = 0;
     int shown = 0;
-    for (CGearConfig& record : configs) {
+    for (CGearConfig& record : state.library.configs) {
         if (record.ReadOnly != readOnly)
             continue;
         ++total;
@@ -115,7 +112,7 @@ void ConfigList(Varnel::Menu& menu, CGearScript& script, bool readOnly, CConfigS
                 Notify("Get in a vehicle to apply a configuration.");
         }
         if (highlighted)
-            menu.OptionPlusPanel(GetGearboxStatusLines(script, &record, kNoGearHighlighted), "Info");
+            menu.OptionPlusPanel(GetGearboxStatusLines(script, &record, kNoGearHighlighted, state.Unit()), "Info");
     }
 
     if (total == 0)
@@ -125,13 +122,13 @@ void ConfigList(Varnel::Menu& menu, CGearScript& script, bool readOnly, CConfigS
 }
 
 // One "Save as" row; true when a file was written (the library is then reloaded).
-bool SaveAsOption(Varnel::Menu& menu, CGearScript& script, const std::string& text,
+bool SaveAsOption(Varnel::Menu& menu, CGearScript& script, PluginState& state, const std::string& text,
                   const std::vector<std::string>& details, ELoadType loadType) {
     if (!menu.Option(text, details))
         return false;
-    if (!SaveAsNewConfig(script, script.config, loadType))
+    if (!SaveAsNewConfig(script, script.config, loadType, state.Unit()))
         return false;
-    LoadConfigs();
+    state.library.LoadConfigs();
     return true;
 }
 
@@ -190,7 +187,7 @@ std::string ConfigLabel(const std::string& displayName, const std::string& descr
     return fmt::format("{} - {}", displayName, description);
 }
 
-bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType) {
+bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType, int unit) {
     Notify("Enter configuration description.");
     ShowKeyboard("", kDescriptionEntryLength);
     std::optional<std::string> text = WaitKeyboard();
@@ -210,7 +207,6 @@ bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadTyp
         return false;
     }
 
-    const int unit = DisplayUnit();
     CGearConfig record = config;
     record.ReadOnly = false;
     record.Unsaved = false;
@@ -246,22 +242,22 @@ bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadTyp
     return true;
 }
 
-void LoadMenu(Varnel::Menu& menu, CGearScript& script) {
+void LoadMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state, CConfigSearchState& search) {
     menu.Title("Load configurations");
     menu.Subtitle(CurrentSubtitle(script));
     if (HasVehicle(script))
-        ConfigList(menu, script, false, loadSearch);
+        ConfigList(menu, script, state, false, search);
     else
         menu.Option(kNoVehicleText, kNoVehicleDetails);
 }
 
-void BaseConfigMenu(Varnel::Menu& menu, CGearScript& script) {
+void BaseConfigMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state, CConfigSearchState& search) {
     menu.Title("Base configurations");
     menu.Subtitle(HasVehicle(script) ? CurrentSubtitle(script) : std::string("No current vehicle"));
-    ConfigList(menu, script, true, baseSearch);
+    ConfigList(menu, script, state, true, search);
 }
 
-void SaveMenu(Varnel::Menu& menu, CGearScript& script) {
+void SaveMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
     menu.Title("Save configuration");
     menu.Subtitle(CurrentSubtitle(script));
     if (!HasVehicle(script)) {
@@ -279,7 +275,7 @@ void SaveMenu(Varnel::Menu& menu, CGearScript& script) {
         } else if (menu.Option("Save", {"Save the changes in the current configuration."})) {
             if (SaveConfigFile(config, config.Path)) {
                 config.Unsaved = false;
-                LoadConfigs();
+                state.library.LoadConfigs();
                 Notify("Saved changes");
                 return;
             }
@@ -287,21 +283,21 @@ void SaveMenu(Varnel::Menu& menu, CGearScript& script) {
         }
     }
 
-    if (SaveAsOption(menu, script, "Save as specific vehicle",
+    if (SaveAsOption(menu, script, state, "Save as specific vehicle",
                      {"Save the current configuration for the current vehicle model and license plate.",
                       "Automatically loads for vehicles of this model with this license plate."},
                      ELoadType::ModelPlate))
         return;
-    if (SaveAsOption(menu, script, "Save as generic vehicle",
+    if (SaveAsOption(menu, script, state, "Save as generic vehicle",
                      {"Save the current configuration for the current vehicle model.",
                       "Automatically loads for any vehicle of this model."},
                      ELoadType::Model))
         return;
-    if (SaveAsOption(menu, script, "Save as generic",
+    if (SaveAsOption(menu, script, state, "Save as generic",
                      {"Save the current configuration as a generic file.",
                       "Does not automatically load for any vehicle."},
                      ELoadType::None))
         return;
 
-    menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted), "Info");
+    menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted, state.Unit()), "Info");
 }

@@ -2,6 +2,7 @@
 // Bodies of "loadmenu" (saved configurations), "baseconfigmenu" (the read-only base entries) and
 // "savemenu", and the searchable configuration list the first two share.
 #include "gearbox/GearScript.h"
+#include "gearmenu/PluginState.h"
 #include "menu/Menu.h"
 
 #include <string>
@@ -12,9 +13,11 @@ struct CConfigSearchState {
     bool active = false;  // the search row was highlighted in the previous frame
 };
 
-void LoadMenu(Varnel::Menu& menu, CGearScript& script);
-void BaseConfigMenu(Varnel::Menu& menu, CGearScript& script);
-void SaveMenu(Varnel::Menu& menu, CGearScript& script);
+// The two lists take their records from `state`'s library and keep their query in `search`; the
+// save menu writes files, reloads the library and shows speeds in the unit setting.
+void LoadMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state, CConfigSearchState& search);
+void BaseConfigMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state, CConfigSearchState& search);
+void SaveMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state);
 
 // Applies this frame's typed key to `query`, at most one change: a released character key (digits,
 // capitals, the key-name table's one-character names), '_' (shift and minus), '-', ' ', DELETE
@@ -27,5 +30,5 @@ bool ReadSearchKeys(std::string& query);
 // The description alone when it starts with the vehicle name, else "name - description".
 [[nodiscard]] std::string ConfigLabel(const std::string& displayName, const std::string& description);
 // Asks for a description and writes `config` as a new file of the given load type for the
-// controller's vehicle. True when the file was written.
-bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType);
+// controller's vehicle; `unit` is the speed unit of the generated name. True when written.
+bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType, int unit);

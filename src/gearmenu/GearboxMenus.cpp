@@ -74,9 +74,8 @@ void TopGearOption(Varnel::Menu& menu, CGearScript& script) {
                      "~r~Warning: The default gearbox can't shift down from 9th gear!"});
 }
 
-void FinalDriveOption(Varnel::Menu& menu, CGearScript& script) {
+void FinalDriveOption(Varnel::Menu& menu, CGearScript& script, int unit) {
     CGearConfig& config = script.config;
-    const int unit = DisplayUnit();
     const float f = SpeedFactor(unit);
     float d = config.DriveMaxVel * f;
     const auto store = [&] {
@@ -129,7 +128,7 @@ bool CvtOptions(Varnel::Menu& menu, CGearConfig::SCVT& cvt) {
 }
 
 // One row per gear, reverse first; true when one of them is highlighted (its panel is drawn).
-bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string& vehicleName) {
+bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string& vehicleName, int unit) {
     CGearConfig& config = script.config;
     bool anyHighlighted = false;
     for (int i = 0; i <= config.TopGear; ++i) {
@@ -161,7 +160,7 @@ bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string
         }
         if (highlighted) {
             anyHighlighted = true;
-            menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, gear), vehicleName);
+            menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, gear, unit), vehicleName);
         }
     }
     return anyHighlighted;
@@ -169,7 +168,7 @@ bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string
 
 }  // namespace
 
-void MainMenu(Varnel::Menu& menu, CGearScript& script) {
+void MainMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
     menu.Title("Kestrova");
     menu.Subtitle(std::string("~b~") + KESTROVA_VERSION_STRING);
 
@@ -179,7 +178,7 @@ void MainMenu(Varnel::Menu& menu, CGearScript& script) {
         return;
     }
 
-    const std::vector<std::string> lines = GetGearboxStatusLines(script, nullptr, kNoGearHighlighted);
+    const std::vector<std::string> lines = GetGearboxStatusLines(script, nullptr, kNoGearHighlighted, state.Unit());
     std::string statusText = "Gearbox status";
     std::vector<std::string> statusDetails;
     if (script.config.Unsaved) {
@@ -189,12 +188,12 @@ void MainMenu(Varnel::Menu& menu, CGearScript& script) {
     menu.OptionPlus(statusText, lines, nullptr, nullptr, nullptr, VehicleDisplayName(script), statusDetails);
     menu.MenuOption("Gearbox edit", "ratiomenu", {"Edit gearbox parameters: number of gears and gear ratios."});
     if (menu.MenuOption("Load ratios", "loadmenu"))
-        LoadConfigs();
+        state.library.LoadConfigs();
     menu.MenuOption("Save ratios", "savemenu");
     menu.MenuOption("Settings", "settingsmenu", kSettingsDetails);
 }
 
-void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script) {
+void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, int unit) {
     CGearConfig& config = script.config;
     menu.Title("Gearbox edit");
     menu.Subtitle((script.loadedConfig ? script.loadedConfig->Description : std::string("Default")) +
@@ -212,7 +211,7 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script) {
     else
         TopGearOption(menu, script);
 
-    FinalDriveOption(menu, script);
+    FinalDriveOption(menu, script, unit);
 
     if (config.TopGear == 1) {
         if (menu.BoolOption("Custom CVT", config.CVT.Enable,
@@ -223,11 +222,11 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script) {
     if (config.TopGear == 1 && config.CVT.Enable) {
         if (CvtOptions(menu, config.CVT))
             config.Unsaved = true;
-        menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted), vehicleName);
+        menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted, unit), vehicleName);
         return;
     }
 
-    const bool gearHighlighted = GearRatioOptions(menu, script, vehicleName);
+    const bool gearHighlighted = GearRatioOptions(menu, script, vehicleName, unit);
 
     const std::vector<std::string> overwrites = {"~r~Overwrites~w~ the ratios visible on the right!"};
     if (menu.Option("Apply geometric progression",
@@ -244,5 +243,5 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script) {
     }
 
     if (!gearHighlighted)
-        menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted), vehicleName);
+        menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted, unit), vehicleName);
 }

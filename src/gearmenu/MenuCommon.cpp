@@ -2,7 +2,6 @@
 
 #include "host/GameNatives.h"
 #include "host/Native.h"
-#include "script/Script.h"
 #include "ui/Names.h"
 
 bool HasVehicle(const CGearScript& script) { return Native::Bool(GameNatives::kDoesEntityExist, script.vehicle); }
@@ -10,5 +9,3 @@ bool HasVehicle(const CGearScript& script) { return Native::Bool(GameNatives::kD
 std::string VehicleDisplayName(const CGearScript& script) {
     return GetVehicleDisplayName(Native::UInt(GameNatives::kGetEntityModel, script.vehicle));
 }
-
-int DisplayUnit() { return scriptSettings ? scriptSettings->Unit : 0; }

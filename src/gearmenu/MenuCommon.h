@@ -1,5 +1,5 @@
 #pragma once
-// What the gearbox menus share: the vehicle test, the vehicle's name and the display unit.
+// What the gearbox menus share: the vehicle test and the vehicle's name.
 #include "gearbox/GearScript.h"
 
 #include <string>
@@ -13,5 +13,3 @@ inline const std::vector<std::string> kNoVehicleDetails = {"Get in a vehicle to 
 [[nodiscard]] bool HasVehicle(const CGearScript& script);
 // Display name of the model of the controller's vehicle.
 [[nodiscard]] std::string VehicleDisplayName(const CGearScript& script);
-// The speed unit setting: 0 metric, any other value imperial (0 before the settings exist).
-[[nodiscard]] int DisplayUnit();

@@ -1,8 +1,5 @@
 #include "gearmenu/SettingsMenu.h"
 
-#include "config/ConfigLibrary.h"
-#include "script/NpcScripts.h"
-#include "script/Script.h"
 
 #include <fmt/format.h>
 
@@ -11,30 +8,30 @@
 namespace {
 
 // NPC controllers that found a configuration for their vehicle.
-long CountConfiguredNpcs() {
+long CountConfiguredNpcs(const CNpcScripts& npcScripts) {
     return std::count_if(npcScripts.begin(), npcScripts.end(),
                          [](const auto& npc) { return npc && npc->loadedConfig != nullptr; });
 }
 
 }  // namespace
 
-void SettingsMenu(Varnel::Menu& menu) {
+void SettingsMenu(Varnel::Menu& menu, PluginState& state) {
     menu.Title("Settings");
     menu.Subtitle("");
 
     if (menu.MenuOption("View base configs", "baseconfigmenu",
                         {"Browse and apply the read-only configurations from KestrovaBase.xml."}))
-        LoadConfigs();
+        state.library.LoadConfigs();
 
     // Without a settings object (start-up failed before creating it) there is nothing to edit.
-    if (!scriptSettings)
+    if (!state.settings)
         return;
-    CScriptSettings& settings = *scriptSettings;
+    CScriptSettings& settings = *state.settings;
     if (menu.BoolOption("Enable for NPCs", settings.EnableNPC,
                         {"Enables Kestrova for NPCs. Autoload configuration is used to select ratios.",
-                         fmt::format("NPC instances: {}", CountConfiguredNpcs())}) &&
+                         fmt::format("NPC instances: {}", CountConfiguredNpcs(state.npcScripts))}) &&
         !settings.EnableNPC)
-        ClearNPC();
+        state.npcScripts.Clear();
 
     menu.StringArray("Unit", {"Metric", "Imperial"}, settings.Unit,
                      {"Change between metric and imperial display units."});

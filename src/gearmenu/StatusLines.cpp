@@ -1,7 +1,6 @@
 #include "gearmenu/StatusLines.h"
 
 #include "memory/VehicleFields.h"
-#include "gearmenu/MenuCommon.h"
 #include "ui/Names.h"
 #include "ui/Speed.h"
 
@@ -11,8 +10,6 @@
 #include <optional>
 
 namespace {
-
-std::string Speed(float mps) { return FormatSpeed(mps, DisplayUnit()); }
 
 // A record read from a file or a vehicle may hold fewer ratios than its top gear asks for: a
 // missing one reads as 0 here rather than past the list.
@@ -42,7 +39,8 @@ std::string WasSuffix(const std::optional<float>& was, float now) {
 }  // namespace
 
 std::vector<std::string> GetGearboxStatusLines(const CGearScript& script, const CGearConfig* record,
-                                               std::uint8_t highlightedGear) {
+                                               std::uint8_t highlightedGear, int unit) {
+    const auto Speed = [unit](float mps) { return FormatSpeed(mps, unit); };
     const CGearConfig& shown = record ? *record : script.config;
     const CGearConfig* compared = record ? nullptr : script.loadedConfig;
     const bool differs = compared && !(shown == *compared);

@@ -4,7 +4,6 @@
 #include "gearmenu/BuildMenu.h"
 #include "host/ScriptHook.h"
 #include "memory/VehicleOffsets.h"
-#include "script/NpcScripts.h"
 #include "settings/ScriptSettings.h"
 #include "util/Logger.h"
 #include "util/Paths.h"
@@ -12,73 +11,77 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 bool scriptStarted = false;
-std::shared_ptr<CScriptSettings> scriptSettings;
-std::shared_ptr<CGearScript> playerScript;
-// Never destroyed at unload: its button-hint movie releases itself through a native, and natives
-// may only be called on the script fiber, not from the loader's thread at process exit.
-std::unique_ptr<CScriptMenu<CGearScript>>& scriptMenu = *new std::unique_ptr<CScriptMenu<CGearScript>>();
 
 namespace {
 
-std::string settingsGeneralPath;
-std::string settingsMenuPath;
+// Never destroyed at unload: the menu's button-hint movie releases itself through a native, and
+// natives may only be called on the script fiber, not from the loader's thread at process exit.
+PluginState& pluginState = *new PluginState();
+
+// The pieces of the state by the names the rest of the design uses for them.
+std::shared_ptr<CScriptSettings>& scriptSettings = pluginState.settings;
+std::shared_ptr<CGearScript>& playerScript = pluginState.player;
+std::vector<CGearConfig>& configs = pluginState.library.configs;
+CNpcScripts& npcScripts = pluginState.npcScripts;
+std::unique_ptr<CScriptMenu<CGearScript>>& scriptMenu = pluginState.menu;
 
 // After every reload of the library: the player's controller keeps unsaved edits and re-selects
 // its record, then each NPC controller takes its automatic configuration anew.
 void ReselectConfigs() {
     if (playerScript)
         playerScript->Autoload(true, true);
-    for (const auto& npc : std::vector(npcScripts))
-        npc->Autoload(false, false);
+    npcScripts.ReselectConfigs();
 }
 
 }  // namespace
 
 void Kestrova::ScriptInit() {
-    settingsGeneralPath = Paths::InDataFolder("settings_general.ini");
-    settingsMenuPath = Paths::InDataFolder("settings_menu.ini");
+    const std::string settingsGeneralPath = Paths::InDataFolder("settings_general.ini");
+    const std::string settingsMenuPath = Paths::InDataFolder("settings_menu.ini");
 
     scriptSettings = std::make_shared<CScriptSettings>(settingsGeneralPath);
     scriptSettings->Load();
     logger.Write(INFO, "[Settings] Loaded");
 
-    SetConfigsReloadedCallback(ReselectConfigs);
+    CConfigLibrary& library = pluginState.library;
+    library.SetReloadedCallback(ReselectConfigs);
     // No controller exists yet, so the reload's re-selection finds none.
-    LoadConfigs();
+    library.LoadConfigs();
 
-    playerScript = std::make_shared<CGearScript>();
+    playerScript = std::make_shared<CGearScript>(configs);
 
     InitVehicleOffsets();
 
-    std::vector<CScriptMenu<CGearScript>::CSubmenu> submenus = Kestrova::BuildMenu();
-    auto onOpen = [] {
+    std::vector<CScriptMenu<CGearScript>::CSubmenu> submenus = Kestrova::BuildMenu(pluginState);
+    auto onOpen = [&library] {
         scriptSettings->Load();
-        LoadConfigs();
+        library.LoadConfigs();
     };
-    auto onExit = [] {
+    auto onExit = [&library] {
         scriptSettings->Save();
-        RemoveMarkedConfigFiles();
+        library.RemoveMarkedConfigFiles();
     };
     // reset stores the new menu first and destroys the previous one after.
     scriptMenu.reset(new CScriptMenu<CGearScript>(settingsMenuPath, onOpen, onExit, std::move(submenus)));
 }
 
-void ScriptFrame() {
+void ScriptFrame(PluginState& state) {
     // Both exist unless start-up failed before creating them (logged then).
-    if (playerScript)
-        playerScript->Tick();
-    if (scriptSettings && scriptSettings->EnableNPC)
-        UpdateNPC();
-    if (scriptMenu && playerScript)
-        scriptMenu->Tick(*playerScript);
+    if (state.player)
+        state.player->Tick();
+    if (state.settings && state.settings->EnableNPC)
+        state.npcScripts.Update(state.player ? state.player->vehicle : 0);
+    if (state.menu && state.player)
+        state.menu->Tick(*state.player);
 }
 
 void ScriptLoop() {
     for (;;) {
         try {
-            ScriptFrame();
+            ScriptFrame(pluginState);
         } catch (const std::exception& e) {
             logger.Write(ERROR, "[Script] Frame failed: {}", e.what());
         } catch (...) {

@@ -1,32 +1,20 @@
 #pragma once
 // The script's spine: the entry the host runs on its fiber, the one-time start-up and the
-// per-frame loop. The process-wide objects live here for the life of the module.
-
-#include "gearbox/GearScript.h"
-#include "gearmenu/ScriptMenu.h"
-#include "settings/ScriptSettings.h"
-
-#include <memory>
-
-// The general settings, created and loaded by Kestrova::ScriptInit.
-extern std::shared_ptr<CScriptSettings> scriptSettings;
-// The controller of the player's vehicle; created by Kestrova::ScriptInit.
-extern std::shared_ptr<CGearScript> playerScript;
-
-// The menu host; created by Kestrova::ScriptInit, sole owner of the menu.
-extern std::unique_ptr<CScriptMenu<CGearScript>>& scriptMenu;
+// per-frame loop. It owns the plug-in's run-time state for the life of the module and passes each
+// piece down to what uses it.
+#include "gearmenu/PluginState.h"
 
 // Set once Kestrova::ScriptInit has run; a later call of the entry is a host script restart.
 extern bool scriptStarted;
 
 // The entry given to the host. Runs on the script fiber and never returns.
 void ScriptMain();
-// One pass of the main loop: the per-frame steps, without the final wait.
-void ScriptFrame();
-// Runs ScriptFrame and scriptWait(0) forever.
+// One pass of the main loop over `state`: the per-frame steps, without the final wait.
+void ScriptFrame(PluginState& state);
+// Runs ScriptFrame on the plug-in's state and scriptWait(0) forever.
 [[noreturn]] void ScriptLoop();
 
 namespace Kestrova {
-// Creates the process-wide objects, in start-up order.
+// Creates the process-wide objects, in start-up order, into the plug-in's state.
 void ScriptInit();
 }  // namespace Kestrova

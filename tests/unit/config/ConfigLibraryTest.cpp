@@ -44,10 +44,9 @@ protected:
             call.ReturnUInt(call.Int(0) == kVehicle ? model : 0u);
         });
         sim::SetModelNames(Joaat("adder"), "ADDER", "Adder");
-        configs.clear();
-        SetConfigsReloadedCallback(nullptr);
     }
-    void TearDown() override { SetConfigsReloadedCallback(nullptr); }
+
+    std::uint32_t LoadConfigs() { return library.LoadConfigs(); }
 
     void Write(const std::string& relative, const std::string& text) {
         fs::create_directories((DataFolder() / relative).parent_path());
@@ -57,6 +56,8 @@ protected:
 
     LogCapture capture;
     LogCapture* log = &capture;
+    CConfigLibrary library;
+    std::vector<CGearConfig>& configs = library.configs;
 };
 
 std::string Vehicle(const std::string& model, const std::string& description) {
@@ -81,7 +82,7 @@ TEST_F(ConfigLibraryTest, LoadsXmlFilesOfAnyCaseThenTheBaseFile) {
     Write("KestrovaBase.xml", "<KestrovaBase>" + Vehicle("adder", "base") + "</KestrovaBase>");
 
     std::size_t seenInCallback = 0;
-    SetConfigsReloadedCallback([&] { seenInCallback = configs.size(); });
+    library.SetReloadedCallback([&] { seenInCallback = configs.size(); });
     EXPECT_EQ(LoadConfigs(), 3u);
     EXPECT_EQ(seenInCallback, 3u) << "the controllers re-select from the complete list";
     ASSERT_EQ(configs.size(), 3u);
@@ -164,7 +165,7 @@ TEST_F(ConfigLibraryTest, MarkedFilesAreDeletedButStayListed) {
     gone.MarkedForDeletion = true;
     configs.push_back(gone);
 
-    RemoveMarkedConfigFiles();
+    library.RemoveMarkedConfigFiles();
     EXPECT_TRUE(fs::exists(Configs() / "keep.xml"));
     EXPECT_FALSE(fs::exists(Configs() / "drop.xml"));
     EXPECT_TRUE(fs::exists(DataFolder() / "KestrovaBase.xml")) << "base records are never deleted";

@@ -1,9 +1,9 @@
 // The gearbox controller and the NPC instances against the simulated world and its real vehicle
 // memory: which record a vehicle gets, what is written, when it is written again.
-#include "config/ConfigLibrary.h"
 #include "gearbox/GearScript.h"
+#include "gearbox/NpcScripts.h"
+#include "gearmenu/PluginState.h"
 #include "model/Player.h"
-#include "script/NpcScripts.h"
 #include "script/Script.h"
 #include "support/MemoryFixture.h"
 
@@ -16,18 +16,22 @@ protected:
     void SetUp() override {
         MemoryFixture::SetUp();
         Discover(102);
-        configs.clear();
-        ClearNPC();
         sim::Player() = sim::PlayerState{};
-        playerScript = std::make_shared<CGearScript>();
+        playerScript = std::make_shared<CGearScript>(configs);
     }
     void TearDown() override {
-        playerScript.reset();
-        ClearNPC();
-        configs.clear();
         sim::Player() = sim::PlayerState{};
         MemoryFixture::TearDown();
     }
+
+    void UpdateNPC() { npcScripts.Update(playerScript->vehicle); }
+
+    // The test's own state, with the names the plug-in's spine gives its pieces.
+    PluginState state;
+    std::vector<CGearConfig>& configs = state.library.configs;
+    std::shared_ptr<CGearScript>& playerScript = state.player;
+    CNpcScripts& npcScripts = state.npcScripts;
+    std::shared_ptr<CScriptSettings>& scriptSettings = state.settings;
 
     static CGearConfig Record(const char* description, const std::string& model, const std::string& plate,
                               bool readOnly = false, std::uint8_t topGear = 4) {
@@ -82,7 +86,7 @@ TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
         sim::World::Get().Clear();
         auto& car = SpawnModel("car", "adder", "ABC 123");
         Enter(car);
-        playerScript = std::make_shared<CGearScript>();
+        playerScript = std::make_shared<CGearScript>(configs);
         playerScript->Tick();
         EXPECT_EQ(playerScript->vehicle, car.handle) << c.name;
         EXPECT_EQ(playerScript->config.Description, c.expected) << c.name;
@@ -298,14 +302,14 @@ TEST_F(GearScriptTest, FrameRunsTheNpcUpdateOnlyWithEnableNpc) {
     auto& other = SpawnModel("other", "adder", "P 2");
     scriptSettings = std::make_shared<CScriptSettings>("");
     scriptSettings->EnableNPC = true;
-    ScriptFrame();
+    ScriptFrame(state);
     ASSERT_EQ(npcScripts.size(), 1u);
     SpawnModel("late", "adder", "P 3");
     other.Set<float>(other.layout.ratios + 4, 9.0f);
     other.dead = true;
     scriptSettings->EnableNPC = false;
     AdvanceMs(1500);
-    ScriptFrame();
+    ScriptFrame(state);
     EXPECT_EQ(npcScripts.size(), 1u) << "kept: the dead car's instance is not removed, none is added";
     EXPECT_EQ(other.Get<float>(other.layout.ratios + 4), 9.0f) << "not ticked";
     scriptSettings.reset();

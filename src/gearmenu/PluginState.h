@@ -1,0 +1,27 @@
+#pragma once
+// The plug-in's run-time state: everything that lives from start-up to the end of the process.
+// One instance, owned by the spine (Kestrova::ScriptInit fills it); each part is passed down to
+// what uses it, so nothing below the spine reaches up for it.
+#include "config/ConfigLibrary.h"
+#include "gearbox/GearScript.h"
+#include "gearbox/NpcScripts.h"
+#include "gearmenu/ScriptMenu.h"
+#include "settings/ScriptSettings.h"
+
+#include <memory>
+
+struct PluginState {
+    PluginState() : npcScripts(library.configs) {}
+    PluginState(const PluginState&) = delete;
+    PluginState& operator=(const PluginState&) = delete;
+
+    // The speed unit setting: 0 metric, any other value imperial (0 before the settings exist).
+    [[nodiscard]] int Unit() const { return settings ? settings->Unit : 0; }
+
+    std::shared_ptr<CScriptSettings> settings;  // the general settings, loaded at start-up
+    CConfigLibrary library;                     // every configuration, rebuilt by LoadConfigs
+    std::shared_ptr<CGearScript> player;        // the controller of the player's vehicle
+    CNpcScripts npcScripts;                     // the controllers of the other vehicles
+    // Sole owner of the menu. Declared last: it refers to everything above.
+    std::unique_ptr<CScriptMenu<CGearScript>> menu;
+};
