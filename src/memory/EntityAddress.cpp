@@ -1,6 +1,5 @@
 #include "memory/EntityAddress.h"
 
-#include "host/ScriptHook.h"
 #include "memory/MemoryRead.h"
 #include "memory/PatternScanner.h"
 #include "platform/Platform.h"
@@ -55,7 +54,15 @@ namespace EntityAddress {
 
 const Memory::CompiledPattern& PatternFor(int version) { return RowFor(version).pattern; }
 
-void SetupFromMatch(int version, const std::uint8_t* match, const std::uint8_t* imageEnd) {
+void Reset() {
+    entityAddressFn = nullptr;
+    fallbackFn = nullptr;
+    warned = false;
+}
+
+}  // namespace EntityAddress
+
+void SetupGetAddressOfEntity(int version, const std::uint8_t* match, const std::uint8_t* imageEnd) {
     const EntityPatternRow& row = RowFor(version);
     const std::uint8_t* function = nullptr;
     if (match && row.derivation == Derivation::MatchIsFunction) {
@@ -67,23 +74,6 @@ void SetupFromMatch(int version, const std::uint8_t* match, const std::uint8_t* 
     entityAddressFn = reinterpret_cast<EntityAddressFn>(const_cast<std::uint8_t*>(function));
     if (!entityAddressFn)
         logger.Write(ERROR, "[Memory] Couldn't find GetAddressOfEntity");
-}
-
-void Reset() {
-    entityAddressFn = nullptr;
-    fallbackFn = nullptr;
-    warned = false;
-}
-
-}  // namespace EntityAddress
-
-void SetupGetAddressOfEntity() {
-    const int version = getGameVersion();
-    const Platform::ModuleRange range = Platform::MainModuleRange();
-    const auto* begin = reinterpret_cast<const std::uint8_t*>(range.base);
-    const std::uint8_t* end = begin ? begin + range.size : nullptr;
-    const std::uint8_t* match = begin ? EntityAddress::PatternFor(version).Find(begin, end) : nullptr;
-    EntityAddress::SetupFromMatch(version, match, end);
 }
 
 void SetupGetAddressOfEntityFallback() {

@@ -9,8 +9,10 @@ class CompiledPattern;
 // Signature of the game's entity-address function and of the host library's fallback.
 using EntityAddressFn = std::uint8_t* (*)(int handle);
 
-// The game's own function for the running version (from its pattern); ERROR line when absent.
-void SetupGetAddressOfEntity();
+// Takes the game's own function from `match`, the match of EntityAddress::PatternFor(version) in
+// the image ending at `imageEnd` (null: not found; ERROR line). The offset discovery searches the
+// image for this pattern together with the field patterns and calls this first.
+void SetupGetAddressOfEntity(int version, const std::uint8_t* match, const std::uint8_t* imageEnd);
 // Looks the host library's getScriptHandleBaseAddress up by its exported name (the fallback).
 void SetupGetAddressOfEntityFallback();
 // Address of the entity's structure, or null. Uses the game's function, else the fallback (with a
@@ -20,8 +22,6 @@ void SetupGetAddressOfEntityFallback();
 namespace EntityAddress {
 // The pattern locating the game's function on `version`.
 [[nodiscard]] const Memory::CompiledPattern& PatternFor(int version);
-// Takes the function from a match of PatternFor(version) (null: not found, logged).
-void SetupFromMatch(int version, const std::uint8_t* match, const std::uint8_t* imageEnd);
 // Forgets both functions and the warning, as before start-up (tests).
 void Reset();
 }  // namespace EntityAddress

@@ -326,24 +326,12 @@ std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t 
     return found;
 }
 
-namespace {
-
-std::uintptr_t FindInMainModule(const CompiledPattern& pattern) {
+ImageRange MainModuleImage() {
     const Platform::ModuleRange range = Platform::MainModuleRange();
     const auto* begin = reinterpret_cast<const std::uint8_t*>(range.base);
     if (!begin || range.size == 0)
-        return 0;
-    return reinterpret_cast<std::uintptr_t>(pattern.Find(begin, begin + range.size));
-}
-
-}  // namespace
-
-std::uintptr_t FindPattern(const char* text) {
-    return text ? FindInMainModule(CompiledPattern::FromText(text)) : 0;
-}
-
-std::uintptr_t FindPattern(const char* bytes, const char* mask) {
-    return FindInMainModule(CompiledPattern::FromBytes(bytes, mask));
+        return {};
+    return {begin, begin + range.size};
 }
 
 }  // namespace Memory

@@ -58,8 +58,12 @@ bool SetWideVectors(bool enabled);
 [[nodiscard]] std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t size,
                                                        std::span<const CompiledPattern* const> patterns);
 
-// The game executable's main module range (Platform::MainModuleRange); 0 when not found.
-[[nodiscard]] std::uintptr_t FindPattern(const char* text);
-[[nodiscard]] std::uintptr_t FindPattern(const char* bytes, const char* mask);
+// The game executable's image as loaded, [begin, end); both null when the module is unknown.
+struct ImageRange {
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    [[nodiscard]] std::size_t Size() const { return static_cast<std::size_t>(end - begin); }
+};
+[[nodiscard]] ImageRange MainModuleImage();
 
 }  // namespace Memory

@@ -4,7 +4,6 @@
 #include "memory/EntityAddress.h"
 #include "memory/MemoryRead.h"
 #include "memory/PatternScanner.h"
-#include "platform/Platform.h"
 #include "util/Logger.h"
 
 #include <array>
@@ -80,13 +79,11 @@ Found SearchImage(int version) {
         }
     }
 
-    const Platform::ModuleRange range = Platform::MainModuleRange();
-    const auto* begin = reinterpret_cast<const std::uint8_t*>(range.base);
-    const std::uint8_t* end = begin ? begin + range.size : nullptr;
-    const std::vector<const std::uint8_t*> matches =
-        Memory::FindAll(begin, begin ? range.size : 0, patterns);
+    const Memory::ImageRange image = Memory::MainModuleImage();
+    const std::uint8_t* end = image.end;
+    const std::vector<const std::uint8_t*> matches = Memory::FindAll(image.begin, image.Size(), patterns);
 
-    EntityAddress::SetupFromMatch(version, matches[0], end);
+    SetupGetAddressOfEntity(version, matches[0], end);
     SetupGetAddressOfEntityFallback();
 
     Found found;
