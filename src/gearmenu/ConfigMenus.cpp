@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr std::uint64_t kGetDisplayNameFromModel = 0xb215aac32d25d019ULL;  // (model) -> label
-constexpr std::uint64_t kGetHashKey = 0xd24d37cc275948ccULL;               // (text) -> hash
-// Called at the start of every frame of typing, as the game's own text fields do.
-constexpr std::uint64_t kSearchTypingNativeA = 0xdf47fc56c71569cfULL;  // (0)
-constexpr std::uint64_t kSearchTypingNativeB = 0x5f4b6931816e599bULL;  // (2)
-
 constexpr const char* kFailedToSave = "Failed to save configuration";
 
 std::string CurrentSubtitle(const CGearScript& script) {
@@ -135,8 +129,8 @@ bool SaveAsOption(Varnel::Menu& menu, CGearScript& script, PluginState& state, c
 }  // namespace
 
 bool ReadSearchKeys(std::string& query) {
-    Native::Invoke(kSearchTypingNativeA, 0);
-    Native::Invoke(kSearchTypingNativeB, 2);
+    Native::Invoke(GameNatives::kSearchTypingNativeA, 0);
+    Native::Invoke(GameNatives::kSearchTypingNativeB, 2);
     for (int c = 32; c <= 125; ++c) {
         const int key = Varnel::GetKeyCode(std::string(1, static_cast<char>(c)));
         if (key < 0)
@@ -215,8 +209,8 @@ bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadTyp
 
     const std::uint32_t model = Native::UInt(GameNatives::kGetEntityModel, script.vehicle);
     record.ModelHash = model;
-    const std::string label = Native::Text(kGetDisplayNameFromModel, model);
-    record.ModelName = Native::UInt(kGetHashKey, label.c_str()) == model ? label : std::string();
+    const std::string label = GetModelDisplayLabel(model);
+    record.ModelName = Native::UInt(GameNatives::kGetHashKey, label.c_str()) == model ? label : std::string();
 
     switch (loadType) {
     case ELoadType::ModelPlate:

@@ -1,6 +1,7 @@
 #pragma once
-// Hashes of the game natives that more than one subsystem calls (the gearbox controller, the NPC
-// update, the configuration library, the menus). Arguments are given where each is called.
+// Every game native the plug-in calls, by hash, named once: the gearbox controllers, the
+// configuration library, the gearbox menus and the display helpers take them from here. The menu
+// library (menu/) is a library of its own and keeps its table in menu/MenuNatives.h.
 #include <cstdint>
 
 namespace GameNatives {
@@ -14,4 +15,26 @@ inline constexpr std::uint64_t kGetVehiclePlateText = 0x7ce1ccb9b293020eULL;  //
 inline constexpr std::uint64_t kIsEntityDead = 0x5f9532f3b5cc2551ULL;         // (entity, 0) -> bool
 inline constexpr std::uint64_t kIsVehicleEngineRunning = 0xae31e7df9b5b132eULL;  // (vehicle) -> bool
 inline constexpr std::uint64_t kGetFrameTime = 0x15c40837039ffaf7ULL;         // () -> seconds, float
+
+// Names of models and labels.
+inline constexpr std::uint64_t kGetDisplayNameFromModel = 0xb215aac32d25d019ULL;  // (model) -> label
+inline constexpr std::uint64_t kGetLabelText = 0x7b5280eba9840c72ULL;             // (label) -> text
+inline constexpr std::uint64_t kGetHashKey = 0xd24d37cc275948ccULL;               // (text) -> hash
+
+// The on-screen keyboard.
+inline constexpr std::uint64_t kUsingKeyboardAndMouse = 0x2bdd44cc428a7eaeULL;  // () -> bool
+inline constexpr std::uint64_t kDisplayOnscreenKeyboard = 0x00dc833f2568dbf6ULL;
+inline constexpr std::uint64_t kUpdateOnscreenKeyboard = 0x0cf2b696bbf945aeULL;     // () -> state
+inline constexpr std::uint64_t kGetOnscreenKeyboardResult = 0x8362b09b91893647ULL;  // () -> text
+
+// Notifications.
+inline constexpr std::uint64_t kRemoveNotification = 0xbe4390cb40b3e627ULL;     // (handle)
+inline constexpr std::uint64_t kBeginNotificationText = 0x202709f4c58a0424ULL;  // ("STRING")
+inline constexpr std::uint64_t kAddTextComponent = 0x6c188be134e074aaULL;       // (text)
+inline constexpr std::uint64_t kPostNotification = 0x2ed7843f8f801023ULL;       // (0, 0) -> handle
+
+// Called at the start of every frame of typing into the configuration search, as the game's own
+// text fields do.
+inline constexpr std::uint64_t kSearchTypingNativeA = 0xdf47fc56c71569cfULL;  // (0)
+inline constexpr std::uint64_t kSearchTypingNativeB = 0x5f4b6931816e599bULL;  // (2)
 }  // namespace GameNatives

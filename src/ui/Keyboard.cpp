@@ -1,5 +1,6 @@
 #include "ui/Keyboard.h"
 
+#include "host/GameNatives.h"
 #include "host/Native.h"
 #include "ui/Notify.h"
 #include "util/ParseFloat.h"
@@ -8,25 +9,16 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr std::uint64_t kUsingKeyboardAndMouse = 0x2bdd44cc428a7eaeULL;
-constexpr std::uint64_t kDisplayOnscreenKeyboard = 0x00dc833f2568dbf6ULL;
-constexpr std::uint64_t kUpdateOnscreenKeyboard = 0x0cf2b696bbf945aeULL;
-constexpr std::uint64_t kGetOnscreenKeyboardResult = 0x8362b09b91893647ULL;
-
-}  // namespace
-
 void ShowKeyboard(const std::string& initialText, int maxLength) {
-    const int kind = Native::Int(kUsingKeyboardAndMouse) == 0 ? 1 : 0;
-    Native::Invoke(kDisplayOnscreenKeyboard, kind, "FMMC_KEY_TIP8", "", initialText.c_str(), "", "", "",
+    const int kind = Native::Int(GameNatives::kUsingKeyboardAndMouse) == 0 ? 1 : 0;
+    Native::Invoke(GameNatives::kDisplayOnscreenKeyboard, kind, "FMMC_KEY_TIP8", "", initialText.c_str(), "", "", "",
                    maxLength);
 }
 
 std::optional<std::string> WaitKeyboard() {
-    while (Native::Int(kUpdateOnscreenKeyboard) == 0)
+    while (Native::Int(GameNatives::kUpdateOnscreenKeyboard) == 0)
         scriptWait(0);
-    const auto* text = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(*Native::Call(kGetOnscreenKeyboardResult)));
+    const auto* text = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(*Native::Call(GameNatives::kGetOnscreenKeyboardResult)));
     if (text == nullptr)
         return std::nullopt;
     return std::string(text);

@@ -1,5 +1,6 @@
 #include "ui/Names.h"
 
+#include "host/GameNatives.h"
 #include "host/Native.h"
 
 #include <fmt/format.h>
@@ -7,10 +8,6 @@
 #include <unordered_map>
 
 namespace {
-
-constexpr std::uint64_t kGetDisplayNameFromModel = 0xb215aac32d25d019ULL;
-constexpr std::uint64_t kGetLabelText = 0x7b5280eba9840c72ULL;
-constexpr std::uint64_t kGetHashKey = 0xd24d37cc275948ccULL;
 
 constexpr const char* kUnknownModelLabel = "CARNOTFOUND";
 
@@ -30,7 +27,7 @@ std::uint32_t ModelHashOfName(const std::string& modelName) {
     const auto found = hashes.find(modelName);
     if (found != hashes.end())
         return found->second;
-    const std::uint32_t hash = Native::UInt(kGetHashKey, modelName.c_str());
+    const std::uint32_t hash = Native::UInt(GameNatives::kGetHashKey, modelName.c_str());
     hashes.emplace(modelName, hash);
     return hash;
 }
@@ -52,7 +49,7 @@ std::string GearName(std::uint8_t index) {
     }
 }
 
-std::string GetModelDisplayLabel(std::uint32_t model) { return Native::Text(kGetDisplayNameFromModel, model); }
+std::string GetModelDisplayLabel(std::uint32_t model) { return Native::Text(GameNatives::kGetDisplayNameFromModel, model); }
 
 std::string GetVehicleDisplayName(std::uint32_t model) {
     auto& names = DisplayNamesByModel();
@@ -60,7 +57,7 @@ std::string GetVehicleDisplayName(std::uint32_t model) {
     if (found != names.end())
         return found->second;
     const std::string label = GetModelDisplayLabel(model);
-    std::string text = Native::Text(kGetLabelText, label.c_str());
+    std::string text = Native::Text(GameNatives::kGetLabelText, label.c_str());
     std::string name = text == "NULL" ? label : std::move(text);
     names.emplace(model, name);
     return name;
