@@ -41,7 +41,23 @@ void Host::RegisterNative(std::uint64_t hash, NativeHandler handler) {
         throw std::logic_error("native registered twice: " + std::to_string(hash));
 }
 
-void Host::OverrideNative(std::uint64_t hash, NativeHandler handler) { natives_[hash] = std::move(handler); }
+void Host::OverrideNative(std::uint64_t hash, NativeHandler handler) {
+    if (!overridden_.contains(hash)) {
+        const auto it = natives_.find(hash);
+        overridden_.emplace(hash, it == natives_.end() ? std::nullopt : std::optional<NativeHandler>(it->second));
+    }
+    natives_[hash] = std::move(handler);
+}
+
+void Host::RestoreNatives() {
+    for (auto& [hash, original] : overridden_) {
+        if (original)
+            natives_[hash] = std::move(*original);
+        else
+            natives_.erase(hash);
+    }
+    overridden_.clear();
+}
 
 void Host::NativeInit(std::uint64_t hash) {
     currentHash_ = hash;

@@ -91,13 +91,22 @@ public:
     // --- natives -------------------------------------------------------------------------------
     // Each native has one handler in the whole model: a second registration throws.
     void RegisterNative(std::uint64_t hash, NativeHandler handler);
-    // Replaces a native's handler (a test that stands in for part of the world).
+    // Replaces a native's handler (a test that stands in for part of the world); RestoreNatives
+    // undoes it.
     void OverrideNative(std::uint64_t hash, NativeHandler handler);
+    // Puts back the model's handler of every overridden native (a native the model does not know
+    // becomes unknown again). The unit tests' main calls it around every test.
+    void RestoreNatives();
     void NativeInit(std::uint64_t hash);
     void NativePush(std::uint64_t value);
     std::uint64_t* NativeCall();
     // Hashes called that no handler knows, in order of first call.
     [[nodiscard]] const std::vector<std::uint64_t>& UnknownNatives() const { return unknownNatives_; }
+    // Forgets the unknown natives recorded so far (a new test starts with none).
+    void ClearUnknownNatives() {
+        unknownNatives_.clear();
+        unknownSet_.clear();
+    }
     // Called at each native call of the plug-in, with its hash and arguments, before the native
     // answers (a fault that strikes while the script runs inside a frame).
     using CallStep = std::function<void(std::uint64_t hash, const std::vector<std::uint64_t>& args)>;
@@ -161,6 +170,9 @@ private:
 
     Options options_;
     std::map<std::uint64_t, NativeHandler> natives_;
+    // The model's handler of each overridden native as it was before the first override; empty
+    // for a native the model does not answer.
+    std::map<std::uint64_t, std::optional<NativeHandler>> overridden_;
     std::vector<std::uint64_t> unknownNatives_;
     std::set<std::uint64_t> unknownSet_;
     std::map<std::uint64_t, std::uint64_t> nativeCalls_;
