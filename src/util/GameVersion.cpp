@@ -93,6 +93,7 @@ void LogGameVersion() {
         logger.Write(WARNING, "[Game] Unrecognized version, newer than last supported version");
         logger.Write(WARNING, "       Instabilities or crashes may be experienced");
     }
-    if (version >= kFirstElevenSlotVersion)
-        gearSlotCount = 11;
+    gearSlotCount = GearSlotCountFor(version);
 }
+
+std::uint8_t GearSlotCountFor(int version) { return version >= kFirstElevenSlotVersion ? 11 : 8; }

@@ -8,6 +8,9 @@
 // 11 from then on for build 46 and later. The highest top gear is gearSlotCount - 1.
 extern std::uint8_t gearSlotCount;
 
+// The gear ratio slots of the vehicle structure in that game version: 8, or 11 from build 46 on.
+[[nodiscard]] std::uint8_t GearSlotCountFor(int version);
+
 // "Legacy - NAME" for 0..102, else "Legacy - Unknown {version} (Names: 103)". Any number is safe.
 [[nodiscard]] std::string GetLegacyVersionName(int version);
 // "Enhanced - NAME" for version - 1000 in 0..12, else "Enhanced - Unknown {index} (Names: 13)".

@@ -31,6 +31,8 @@ public:
     void Reset();
     // The lines so far as level and message; empties the log.
     [[nodiscard]] std::vector<LogLine> Take();
+    // The file the logger writes to while the capture lives.
+    [[nodiscard]] const std::filesystem::path& File() const { return file_; }
 
 private:
     std::filesystem::path previous_;

@@ -15,7 +15,10 @@ namespace test {
 
 class MemoryFixture : public ::testing::Test {
 protected:
-    void SetUp() override { saved = sim::Host::Get().Config(); }
+    void SetUp() override {
+        saved = sim::Host::Get().Config();
+        savedSlotCount = gearSlotCount;
+    }
 
     void TearDown() override {
         auto& host = sim::Host::Get();
@@ -25,7 +28,7 @@ protected:
         sim::World::Get().Clear();
         EntityAddress::Reset();
         vehicleOffsets = VehicleOffsets{};
-        gearSlotCount = 8;
+        gearSlotCount = savedSlotCount;
     }
 
     // Configures the version, plants its image (without the `absent` patterns) and runs the
@@ -41,7 +44,7 @@ protected:
         sim::image::Prepare(host);
         sim::World::Get().Clear();
         EntityAddress::Reset();
-        gearSlotCount = version >= 46 ? 11 : 8;
+        gearSlotCount = GearSlotCountFor(version);
         log.Reset();
         InitVehicleOffsets();
     }
@@ -51,6 +54,7 @@ protected:
     }
 
     sim::Options saved;
+    std::uint8_t savedSlotCount = 0;
     LogCapture log;
 };
 

@@ -1,5 +1,5 @@
-// The unit tests' main. Every in-process test starts from the simulated host's own natives and
-// with no unknown native recorded; a test that calls a native the host does not know fails, so a
+// The unit tests' main. Every in-process test starts from the simulated host's own natives, at its
+// starting frame rate and with no unknown native recorded; a test that calls a native the host does not know fails, so a
 // test cannot leave its stand-ins or its unknown calls behind for the next one, in any order.
 #include "SimHost.h"
 
@@ -9,6 +9,9 @@
 #include <string>
 
 namespace {
+
+// The simulated host's frame rate when a run starts (tests of held keys raise it).
+constexpr double kStartFps = 60.0;
 
 class HostNativesListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override { Reset(); }
@@ -30,6 +33,7 @@ class HostNativesListener : public testing::EmptyTestEventListener {
         auto& host = sim::Host::Get();
         host.RestoreNatives();
         host.ClearUnknownNatives();
+        host.SetFps(kStartFps);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "config/ConfigFile.h"
 #include "support/LogCapture.h"
 #include "support/SimRun.h"
+#include "support/Unprivileged.h"
 #include "util/GameVersion.h"
 #include "util/Joaat.h"
 
@@ -366,9 +367,9 @@ TEST_F(ConfigFileTest, RefusedSavesTouchNothing) {
 
 TEST_F(ConfigFileTest, ReadOnlyFileIsNotReplaced) {
     // The save moves a new file over the target; a target that cannot be written must refuse it.
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files (the Wine test covers this as another user)";
+    // Root writes read-only files: as root, the save runs as a user that owns the folder and file.
     const std::string path = Write("locked.xml", "OLD");
+    const test::Unprivileged user({root.Path(), path, log.File()});
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     EXPECT_FALSE(SaveConfigFile(TwoGearRecord(), path));

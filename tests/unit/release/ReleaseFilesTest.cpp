@@ -4,6 +4,7 @@
 #include "config/ConfigFile.h"
 #include "menu/Menu.h"
 #include "support/LogCapture.h"
+#include "support/ScopedValue.h"
 #include "util/GameVersion.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ bool Near(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 TEST(ReleaseFiles, BaseFileLoadsAndEveryEntryIsOneOfThePresets) {
-    gearSlotCount = 11;
+    const test::ScopedValue<std::uint8_t> slots(gearSlotCount, GearSlotCountFor(46));
     test::LogCapture log;
     const auto records = LoadBaseConfigFile((kPackaging / "KestrovaBase.xml").string());
     EXPECT_TRUE(log.Lines().empty());

@@ -12,10 +12,13 @@ namespace {
 
 class GameVersionTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved = sim::Host::Get().Config(); }
+    void SetUp() override {
+        saved = sim::Host::Get().Config();
+        savedSlotCount = gearSlotCount;
+    }
     void TearDown() override {
         sim::Host::Get().Configure(saved);
-        gearSlotCount = 8;
+        gearSlotCount = savedSlotCount;
     }
 
     // Runs the detection for a version; returns the log lines.
@@ -35,6 +38,7 @@ protected:
     }
 
     sim::Options saved;
+    std::uint8_t savedSlotCount = 0;
     test::LogCapture log;
 };
 
