@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "host/ScriptHook.h"
 #include "script/Script.h"
+#include "util/DataFolder.h"
 #include "util/GameVersion.h"
 #include "util/Logger.h"
 #include "util/Paths.h"

@@ -1,5 +1,5 @@
-// Data folder set-up: chooses between the local data folder and the module data folder, opens the
-// log, and moves the data to the local folder when the log cannot be written where it is.
+#include "util/DataFolder.h"
+
 #include "platform/Platform.h"
 #include "util/Logger.h"
 #include "util/Paths.h"

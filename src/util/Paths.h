@@ -31,7 +31,3 @@ void SetDataFolder(const std::string& path);
 [[nodiscard]] std::string_view FileName(std::string_view path);
 
 }  // namespace Paths
-
-// Chooses the data folder and opens the log; runs once, at process attach, before anything else
-// is logged. Never throws: file system failures are logged and the folder chosen so far is kept.
-void SetUpDataFolder(ModuleHandle module);

@@ -17,9 +17,9 @@ struct ErrorCase {
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
-class CommandLineErrors : public testing::TestWithParam<ErrorCase> {};
+class CommandLineErrorsTest : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(CommandLineErrors, ReportTheirLineAndStatus) {
+TEST_P(CommandLineErrorsTest, ReportTheirLineAndStatus) {
     const auto& c = GetParam();
     TempRoot root;
     const auto result = RunInRoot(root, c.scenario, c.args);
@@ -35,7 +35,7 @@ TEST_P(CommandLineErrors, ReportTheirLineAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sim, CommandLineErrors,
+    Sim, CommandLineErrorsTest,
     testing::Values(
         ErrorCase{"UnknownCommand", {}, "# set-up\n\nframes 1\nbogus 2\n", 2, "scenario.scn:4: unknown command 'bogus'", false},
         ErrorCase{"UnknownPrintForm", {}, "frames 1\nprint nothing\n", 2, "scenario.scn:2: unknown command 'print nothing'", false},
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"GameVersionNotANumber", {"--game-version", "new"}, "", 1, "--game-version", false}),
     [](const auto& info) { return info.param.name; });
 
-TEST(CommandLine, MissingScenarioFileCannotBeRead) {
+TEST(CommandLineTest, MissingScenarioFileCannotBeRead) {
     TempRoot root;
     RunOptions options{{"--root", root.Path().string(), (root.Path() / "missing.scn").string()}, "", true, {}, {}};
     const auto result = RunSim(root.Path() / "run", options);
@@ -58,7 +58,7 @@ TEST(CommandLine, MissingScenarioFileCannotBeRead) {
     EXPECT_NE(result.err.find("missing.scn: cannot open the scenario"), std::string::npos) << result.err;
 }
 
-TEST(CommandLine, WithoutRootMakesOneAndPrintsItFirst) {
+TEST(CommandLineTest, WithoutRootMakesOneAndPrintsItFirst) {
     TempRoot work;
     RunOptions options{{"-"}, "frames 1\nprint log\n", true, work.Path(), {}};
     const auto result = RunSim(work.Path() / "run", options);
@@ -73,7 +73,7 @@ TEST(CommandLine, WithoutRootMakesOneAndPrintsItFirst) {
     fs::remove_all(made);
 }
 
-TEST(StateDump, HoldsTheHostFieldsAfterTheScenario) {
+TEST(StateDumpTest, HoldsTheHostFieldsAfterTheScenario) {
     TempRoot root;
     // Quoted words with spaces and escapes, and comments, reach the command as one word each.
     const auto result = RunInRoot(root,

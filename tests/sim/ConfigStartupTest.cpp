@@ -9,7 +9,7 @@
 namespace simtest {
 namespace {
 
-TEST(ConfigStartup, StartUpLoadsRepairsAndReportsConfigurations) {
+TEST(ConfigStartupTest, StartUpLoadsRepairsAndReportsConfigurations) {
     TempRoot root;
     const std::string gears = "<TopGear>1</TopGear><DriveMaxVel>50</DriveMaxVel><Gear0>-3</Gear0><Gear1>3</Gear1>";
     root.Write("game/Kestrova/Configs/tune.xml", "<Vehicle><Description>d</Description><ModelName>adder</ModelName>"

@@ -20,9 +20,9 @@ struct FolderCase {
 
 void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
-class DataFolder : public testing::TestWithParam<FolderCase> {};
+class DataFolderTest : public testing::TestWithParam<FolderCase> {};
 
-TEST_P(DataFolder, ChoosesTheFolderAndNamesTheLogAfterTheModule) {
+TEST_P(DataFolderTest, ChoosesTheFolderAndNamesTheLogAfterTheModule) {
     const auto& c = GetParam();
     TempRoot root;
     const fs::path cwd = root.Path() / "run";
@@ -60,7 +60,7 @@ TEST_P(DataFolder, ChoosesTheFolderAndNamesTheLogAfterTheModule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sim, DataFolder,
+    Sim, DataFolderTest,
     testing::Values(
         FolderCase{"NoLocalFolder", "Kestrova.asi", Where::ModuleFolder, false, Where::ModuleFolder, "Kestrova.log"},
         FolderCase{"LocalFolderPresent", "Kestrova.asi", Where::LocalFolder, false, Where::LocalFolder, "Kestrova.log"},
@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The log cannot be written beside the module (as in a game folder under Program Files): the run
 // is made as an unprivileged user over a module data folder it may only read.
-class DataFolderFallback : public testing::TestWithParam<bool> {};
+class DataFolderFallbackTest : public testing::TestWithParam<bool> {};
 
-TEST_P(DataFolderFallback, CopiesTheModuleFolderIntoTheLocalFolderAndWarnsFirst) {
+TEST_P(DataFolderFallbackTest, CopiesTheModuleFolderIntoTheLocalFolderAndWarnsFirst) {
     const bool noLocalAppData = GetParam();
     const auto& runAs = UnprivilegedPrefix();
     if (!runAs)
@@ -121,7 +121,7 @@ TEST_P(DataFolderFallback, CopiesTheModuleFolderIntoTheLocalFolderAndWarnsFirst)
     EXPECT_EQ(ReadFile(local / "Configs" / "x.xml"), "<Vehicle/>\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sim, DataFolderFallback, testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Sim, DataFolderFallbackTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "NoLocalAppData" : "LocalAppData"; });
 
 }  // namespace

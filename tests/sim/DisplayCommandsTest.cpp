@@ -6,7 +6,7 @@
 namespace simtest {
 namespace {
 
-TEST(DisplayCommands, KeyboardAnswersAndNotificationOutputAreAccepted) {
+TEST(DisplayCommandsTest, KeyboardAnswersAndNotificationOutputAreAccepted) {
     TempRoot root;
     const auto result = RunInRoot(root, "keyboard \"12.5 x\"\nkeyboard cancel\nframes 1\nprint notifications\n",
                                   {"--dump", "state.json"});

@@ -43,7 +43,7 @@ std::vector<std::vector<double>> PrintedRatios(const std::string& text, const st
     return all;
 }
 
-TEST(Examples, EveryScenarioRunsToItsEnd) {
+TEST(ExamplesTest, EveryScenarioRunsToItsEnd) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(kExamples)) {
         // The story has its own test below.
@@ -58,7 +58,7 @@ TEST(Examples, EveryScenarioRunsToItsEnd) {
     EXPECT_GT(count, 0);
 }
 
-TEST(Examples, DemoShowsStartRestartAndFrames) {
+TEST(ExamplesTest, DemoShowsStartRestartAndFrames) {
     TempRoot root;
     const auto result = RunInRoot(root, ReadFile(kExamples / "demo.scn"));
     ASSERT_EQ(result.status, 0) << result.err;
@@ -69,7 +69,7 @@ TEST(Examples, DemoShowsStartRestartAndFrames) {
 // The demo's story at its key moments: the first car's menu save writes a six-gear generic vehicle
 // file, the second car of the model gets it on entering, the one-gear car saved as a CVT sweeps its
 // ratio from low to high range under throttle and back a little off it.
-TEST(Examples, StoryHappensThroughTheMenus) {
+TEST(ExamplesTest, StoryHappensThroughTheMenus) {
     TempRoot root;
     const auto result = RunInRoot(root, ReadFile(kExamples / "story.scn"));
     ASSERT_EQ(result.status, 0) << result.err;

@@ -30,7 +30,7 @@ std::string Junk(std::size_t size) {
 
 // A root with a settings file, one configuration and a base file, their texts remembered so the
 // run can be checked to have left them alone.
-class Faults : public testing::Test {
+class FaultsTest : public testing::Test {
 protected:
     TempRoot root;
     std::map<fs::path, std::string> userFiles;
@@ -73,7 +73,7 @@ protected:
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 };
 
-TEST_F(Faults, ConfigsFolderIsAFile) {
+TEST_F(FaultsTest, ConfigsFolderIsAFile) {
     fs::remove_all(root.ModuleDataFolder() / "Configs");
     userFiles.erase(root.ModuleDataFolder() / "Configs" / "adder.xml");
     Put("game/Kestrova/Configs", "not a folder");
@@ -81,7 +81,7 @@ TEST_F(Faults, ConfigsFolderIsAFile) {
     EXPECT_TRUE(Has(Log(), "[Config]")) << Log();
 }
 
-TEST_F(Faults, ConfigFilesOfGarbageAreReportedAndLeftAsTheyAre) {
+TEST_F(FaultsTest, ConfigFilesOfGarbageAreReportedAndLeftAsTheyAre) {
     Put("game/Kestrova/Configs/garbage.xml", Junk(4096));
     Put("game/Kestrova/Configs/empty.xml", "");
     Put("game/Kestrova/Configs/truncated.xml", VehicleFile("adder").substr(0, 60));
@@ -93,7 +93,7 @@ TEST_F(Faults, ConfigFilesOfGarbageAreReportedAndLeftAsTheyAre) {
         EXPECT_TRUE(Has(log, std::string(name) + " parsed with errors")) << name << "\n" << log;
 }
 
-TEST_F(Faults, TenThousandConfigFilesAllLoad) {
+TEST_F(FaultsTest, TenThousandConfigFilesAllLoad) {
     for (int i = 0; i < 10000; ++i)
         root.Write(fmt::format("game/Kestrova/Configs/car{:05}.xml", i), VehicleFile(fmt::format("car{}", i)));
     Run();
@@ -107,9 +107,9 @@ struct BaseCase {
 };
 void PrintTo(const BaseCase& c, std::ostream* os) { *os << c.name; }
 
-class BaseFileFaults : public Faults, public testing::WithParamInterface<BaseCase> {};
+class BaseFileFaultsTest : public FaultsTest, public testing::WithParamInterface<BaseCase> {};
 
-TEST_P(BaseFileFaults, StartUpGoesOn) {
+TEST_P(BaseFileFaultsTest, StartUpGoesOn) {
     const BaseCase& c = GetParam();
     if (c.text == "-") {
         fs::remove(root.ModuleDataFolder() / "KestrovaBase.xml");
@@ -132,7 +132,7 @@ std::string ManyBaseEntries(int count) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sim, BaseFileFaults,
+    Sim, BaseFileFaultsTest,
     testing::Values(BaseCase{"Missing", "-", ""},
                     BaseCase{"Empty", "", "KestrovaBase.xml parsed with errors"},
                     BaseCase{"Damaged", "<KestrovaBase><Vehicle><ModelName>x</Model", "KestrovaBase.xml parsed with errors"},
@@ -151,11 +151,11 @@ struct SettingsCase {
 };
 void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
-class SettingsFileFaults : public Faults, public testing::WithParamInterface<SettingsCase> {};
+class SettingsFileFaultsTest : public FaultsTest, public testing::WithParamInterface<SettingsCase> {};
 
 // Both settings files get the same content; settings_general.ini is only read at start-up and
 // settings_menu.ini is never written, so both must stay as they were.
-TEST_P(SettingsFileFaults, StartUpGoesOnWithUsableValues) {
+TEST_P(SettingsFileFaultsTest, StartUpGoesOnWithUsableValues) {
     const SettingsCase& c = GetParam();
     const std::string text = c.text();
     Put("game/Kestrova/settings_general.ini", text);
@@ -176,7 +176,7 @@ std::string HugeSettings() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sim, SettingsFileFaults,
+    Sim, SettingsFileFaultsTest,
     testing::Values(SettingsCase{"Empty", [] { return std::string(); }},
                     SettingsCase{"BinaryJunk", [] { return Junk(65536); }}, SettingsCase{"Huge", HugeSettings},
                     SettingsCase{"WrongTypes", [] { return std::string("[OPTIONS]\nEnableNPC = maybe\nUnit = mph\n[MENU]\nMenuKey = 12\n"
@@ -189,33 +189,33 @@ INSTANTIATE_TEST_SUITE_P(
                                                "Alpha = 4096\n"); }}),
     [](const auto& info) { return info.param.name; });
 
-class GameBuilds : public Faults, public testing::WithParamInterface<int> {};
+class GameBuildsTest : public FaultsTest, public testing::WithParamInterface<int> {};
 
-TEST_P(GameBuilds, AnyVersionNumberStartsWithAVersionLine) {
+TEST_P(GameBuildsTest, AnyVersionNumberStartsWithAVersionLine) {
     Run({"--game-version", std::to_string(GetParam())});
     EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sim, GameBuilds,
+INSTANTIATE_TEST_SUITE_P(Sim, GameBuildsTest,
                          testing::Values(-1, 0, 45, 46, 84, 85, 100, 101, 102, 103, 999, 1000, 1001, 1009, 1010, 1012,
                                          1013, 5000),
                          [](const auto& info) {
                              return info.param < 0 ? "Minus" + std::to_string(-info.param) : std::to_string(info.param);
                          });
 
-TEST_F(Faults, ExecutableWithoutVersionInformation) {
+TEST_F(FaultsTest, ExecutableWithoutVersionInformation) {
     Run({"--exe-version", "none"});
     EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
 }
 
-TEST_F(Faults, LogPathIsAFolder) {
+TEST_F(FaultsTest, LogPathIsAFolder) {
     fs::create_directories(root.ModuleDataFolder() / "Kestrova.log");
     fs::create_directories(root.LocalAppData());
     Run();
 }
 
 // Unprivileged: a module data folder the player may not write and no local folder can be made.
-TEST_F(Faults, NeitherDataFolderWritable) {
+TEST_F(FaultsTest, NeitherDataFolderWritable) {
     const auto& runAs = UnprivilegedPrefix();
     if (!runAs)
         GTEST_SKIP() << "no way to run the simulator as an unprivileged user";
@@ -232,7 +232,7 @@ TEST_F(Faults, NeitherDataFolderWritable) {
 }
 
 // Unprivileged: the Configs folder cannot be listed. It counts as empty, without a log line.
-TEST_F(Faults, ConfigsFolderUnreadable) {
+TEST_F(FaultsTest, ConfigsFolderUnreadable) {
     const auto& runAs = UnprivilegedPrefix();
     if (!runAs)
         GTEST_SKIP() << "no way to run the simulator as an unprivileged user";
@@ -249,7 +249,7 @@ TEST_F(Faults, ConfigsFolderUnreadable) {
 }
 
 // The game's memory holds what no sane vehicle has; the NPC instances run too (EnableNPC is on).
-TEST_F(Faults, BrokenValuesInVehicleMemory) {
+TEST_F(FaultsTest, BrokenValuesInVehicleMemory) {
     const std::string scenario = "vehicle car adder\nvehicle npc adder\nenter car\nframes 5\n"
                                  "poke car topgear 254\npoke car ratio.1 nan\npoke car ratio.2 inf\n"
                                  "poke car maxvel inf\npoke car initmaxvel -inf\npoke car rpm nan\n"
@@ -262,7 +262,7 @@ TEST_F(Faults, BrokenValuesInVehicleMemory) {
 }
 
 // More vehicles than the plug-in considers, and traffic deleted while NPC instances hold them.
-TEST_F(Faults, FiveThousandVehiclesAndDeletionsBetweenFrames) {
+TEST_F(FaultsTest, FiveThousandVehiclesAndDeletionsBetweenFrames) {
     std::string scenario;
     for (int i = 0; i < 5000; ++i)
         scenario += fmt::format("vehicle v{} adder\n", i);

@@ -69,7 +69,7 @@ std::vector<std::string> ConfigFiles(const TempRoot& root) {
     return names;
 }
 
-TEST(GearboxMenu, PresetsFillEveryRatio) {
+TEST(GearboxMenuTest, PresetsFillEveryRatio) {
     struct Case {
         const char* vehicle;
         int downs;  // from the top gear row to the preset's row
@@ -95,7 +95,7 @@ TEST(GearboxMenu, PresetsFillEveryRatio) {
     }
 }
 
-TEST(GearboxMenu, TopGearStepsAndTheNewTopRatio) {
+TEST(GearboxMenuTest, TopGearStepsAndTheNewTopRatio) {
     struct Case {
         const char* vehicle;
         std::string keys;
@@ -129,7 +129,7 @@ TEST(GearboxMenu, TopGearStepsAndTheNewTopRatio) {
     }
 }
 
-TEST(GearboxMenu, FinalDriveStepsAndTypedValuesInDisplayUnits) {
+TEST(GearboxMenuTest, FinalDriveStepsAndTypedValuesInDisplayUnits) {
     TempRoot root;
     const auto result = RunInRoot(root, OpenIn("adder maxvel=50") + kOpenEdit + Tap("DOWN") + "echo == before\nprint menu\n" +
                                             Tap("RIGHT") + "echo == after\nprint menu\ndump right.json\n" +
@@ -147,7 +147,7 @@ TEST(GearboxMenu, FinalDriveStepsAndTypedValuesInDisplayUnits) {
     EXPECT_EQ(Car(root, "zero.json")["driveMaxVel"], 1.0);
 }
 
-TEST(GearboxMenu, RatiosStayWithinTheirLimits) {
+TEST(GearboxMenuTest, RatiosStayWithinTheirLimits) {
     struct Case {
         int row;  // 0 reverse, 1 first gear, ...
         std::string keys;
@@ -171,7 +171,7 @@ TEST(GearboxMenu, RatiosStayWithinTheirLimits) {
     }
 }
 
-TEST(GearboxMenu, CustomCvtMenuEndsAfterItsPanel) {
+TEST(GearboxMenuTest, CustomCvtMenuEndsAfterItsPanel) {
     TempRoot root;
     const auto result = RunInRoot(
         root, OpenIn("panto gears=1 ratios=-3,2 maxvel=50") + kOpenEdit + Tap("DOWN", 2) + Tap("RETURN") +
@@ -197,7 +197,7 @@ TEST(GearboxMenu, CustomCvtMenuEndsAfterItsPanel) {
         EXPECT_TRUE(Drawn(off, back)) << back;
 }
 
-TEST(GearboxMenu, GameCvtHidesOnlyTheTopGear) {
+TEST(GearboxMenuTest, GameCvtHidesOnlyTheTopGear) {
     TempRoot root;
     const auto result = RunInRoot(root, OpenIn("adder gamecvt=on") + kOpenEdit + "print menu\n");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -209,7 +209,7 @@ TEST(GearboxMenu, GameCvtHidesOnlyTheTopGear) {
     EXPECT_TRUE(Drawn(result.out, "6th gear"));
 }
 
-TEST(GearboxMenu, SaveAsNewWritesOneFileOrReportsWhyNot) {
+TEST(GearboxMenuTest, SaveAsNewWritesOneFileOrReportsWhyNot) {
     struct Case {
         int row;  // 0 specific vehicle, 1 generic vehicle, 2 generic
         const char* answer;
@@ -249,7 +249,7 @@ TEST(GearboxMenu, SaveAsNewWritesOneFileOrReportsWhyNot) {
     }
 }
 
-TEST(GearboxMenu, FailedSaveReportsAndKeepsTheEditsUnsaved) {
+TEST(GearboxMenuTest, FailedSaveReportsAndKeepsTheEditsUnsaved) {
     TempRoot root;
     // A plain file where the Configs folder would be: nothing can be written into it.
     root.Write("game/Kestrova/Configs", "not a folder");
@@ -265,7 +265,7 @@ TEST(GearboxMenu, FailedSaveReportsAndKeepsTheEditsUnsaved) {
     EXPECT_TRUE(Drawn(Section(result.out, "main"), "Gearbox status ~o~(Unsaved)~s~")) << result.out;
 }
 
-TEST(GearboxMenu, InPlaceSaveAndTheFrameAfterIt) {
+TEST(GearboxMenuTest, InPlaceSaveAndTheFrameAfterIt) {
     TempRoot root;
     root.Write("game/Kestrova/Configs/adder.xml",
                ConfigXml("adder", "autoload_model", "mine", {"-3", "3", "2", "1.5", "1.2", "1"}));
@@ -288,7 +288,7 @@ TEST(GearboxMenu, InPlaceSaveAndTheFrameAfterIt) {
     EXPECT_NE(xml.find("<TopGear>6</TopGear>"), std::string::npos) << xml;
 }
 
-TEST(GearboxMenu, SearchTypingAndItsPersistence) {
+TEST(GearboxMenuTest, SearchTypingAndItsPersistence) {
     TempRoot root;
     root.Write("game/Kestrova/Configs/adder.xml",
                ConfigXml("adder", "autoload_model", "test", {"-3", "3", "2", "1.5", "1.2", "1", "0.9"}));
@@ -321,7 +321,7 @@ TEST(GearboxMenu, SearchTypingAndItsPersistence) {
     EXPECT_TRUE(Drawn(cleared, "panto - city car"));
 }
 
-TEST(GearboxMenu, MarksDeleteOnCloseUnlessAReloadClearsThem) {
+TEST(GearboxMenuTest, MarksDeleteOnCloseUnlessAReloadClearsThem) {
     struct Case {
         std::string afterMark;
         bool deleted;
@@ -352,7 +352,7 @@ TEST(GearboxMenu, MarksDeleteOnCloseUnlessAReloadClearsThem) {
     }
 }
 
-TEST(GearboxMenu, StatusPanelShowsWhatChangedSinceLoading) {
+TEST(GearboxMenuTest, StatusPanelShowsWhatChangedSinceLoading) {
     struct Case {
         std::vector<std::string> gears;  // the loaded record
         const char* key;
@@ -378,7 +378,7 @@ TEST(GearboxMenu, StatusPanelShowsWhatChangedSinceLoading) {
     }
 }
 
-TEST(GearboxMenu, SettingsUnitIsWrittenOnClose) {
+TEST(GearboxMenuTest, SettingsUnitIsWrittenOnClose) {
     TempRoot root;
     const auto result = RunInRoot(root, OpenIn("adder") + kOpenSettings + Tap("DOWN", 2) + Tap("RIGHT") +
                                             "echo == imperial\nprint menu\n" + Tap("VK_OEM_4") + Tap("VK_OEM_4") + Tap("UP", 4) +
@@ -390,7 +390,7 @@ TEST(GearboxMenu, SettingsUnitIsWrittenOnClose) {
     EXPECT_TRUE(Drawn(Section(result.out, "main"), "Final drive: 112 mph")) << Section(result.out, "main");
 }
 
-TEST(GearboxMenu, SwitchingNpcSupportOffEmptiesTheList) {
+TEST(GearboxMenuTest, SwitchingNpcSupportOffEmptiesTheList) {
     TempRoot root;
     root.Write("game/Kestrova/settings_general.ini", "[OPTIONS]\nEnableNPC = true\nUnit = 0\n");
     root.Write("game/Kestrova/Configs/panto.xml", ConfigXml("panto", "autoload_model", "city car", {"-3", "2"}));
@@ -406,7 +406,7 @@ TEST(GearboxMenu, SwitchingNpcSupportOffEmptiesTheList) {
 
 // A frame of the load list asks the game for names only while they are new: its native calls do
 // not grow with the number of records.
-TEST(GearboxMenu, LoadListFrameCostDoesNotGrowWithTheLibrary) {
+TEST(GearboxMenuTest, LoadListFrameCostDoesNotGrowWithTheLibrary) {
     const auto callsPerFrame = [](int records) {
         TempRoot root;
         for (int i = 0; i < records; ++i) {
@@ -434,7 +434,7 @@ TEST(GearboxMenu, LoadListFrameCostDoesNotGrowWithTheLibrary) {
     EXPECT_EQ(large, small);
 }
 
-TEST(GearboxMenu, TakingAListEntryMarksUnsavedByEquality) {
+TEST(GearboxMenuTest, TakingAListEntryMarksUnsavedByEquality) {
     struct Case {
         bool editFirst;
         std::vector<const char*> query;  // picks one entry
@@ -461,7 +461,7 @@ TEST(GearboxMenu, TakingAListEntryMarksUnsavedByEquality) {
     }
 }
 
-TEST(GearboxMenu, BaseListWithoutVehicleExplainsInsteadOfApplying) {
+TEST(GearboxMenuTest, BaseListWithoutVehicleExplainsInsteadOfApplying) {
     TempRoot root;
     root.Write("game/Kestrova/KestrovaBase.xml",
                "<KestrovaBase><Vehicle><ModelName>adder</ModelName><Description>Adder base</Description>"
@@ -483,7 +483,7 @@ TEST(GearboxMenu, BaseListWithoutVehicleExplainsInsteadOfApplying) {
 
 // The keyboard holds the game while the player types: a vehicle gone by then is not saved under a
 // model and plate it no longer has.
-TEST(GearboxMenu, VehicleGoneWhileTypingSavesNothing) {
+TEST(GearboxMenuTest, VehicleGoneWhileTypingSavesNothing) {
     TempRoot root;
     const auto result = RunInRoot(root, OpenIn("adder") + kOpenSave + Tap("RETURN") + "delete car\nkeyboard late\n" +
                                             "wait 300ms\ndump state.json\n");
@@ -496,7 +496,7 @@ TEST(GearboxMenu, VehicleGoneWhileTypingSavesNothing) {
 
 // Without the gearbox fields the vehicle reads as no gears and no ratios: the menus show what
 // there is and never index past the ratio list.
-TEST(GearboxMenu, UnknownGearboxFieldsShowAnEmptyGearbox) {
+TEST(GearboxMenuTest, UnknownGearboxFieldsShowAnEmptyGearbox) {
     TempRoot root;
     const auto result = RunInRoot(root, "absent gear\n" + OpenIn("adder") + "echo == main\nprint menu\n" + kOpenEdit +
                                             "echo == edit\nprint menu\n" + Tap("RIGHT") + "echo == raised\nprint menu\n");
@@ -509,7 +509,7 @@ TEST(GearboxMenu, UnknownGearboxFieldsShowAnEmptyGearbox) {
     EXPECT_TRUE(Drawn(Section(result.out, "raised"), "1st gear"));
 }
 
-TEST(GearboxMenu, WalkthroughExampleShowsEveryStep) {
+TEST(GearboxMenuTest, WalkthroughExampleShowsEveryStep) {
     TempRoot root;
     const auto result = RunInRoot(root, ReadFile(fs::path(KESTROVA_SOURCE_DIR) / "examples" / "menu-walkthrough.scn"));
     ASSERT_EQ(result.status, 0) << result.err;

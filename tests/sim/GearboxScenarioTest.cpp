@@ -18,7 +18,7 @@ std::string VehicleFile(const std::string& model, const std::string& plate, int 
     return xml;
 }
 
-TEST(GearboxScenario, SavedConfigurationIsAppliedOnEnteringAndCvtSweeps) {
+TEST(GearboxScenarioTest, SavedConfigurationIsAppliedOnEnteringAndCvtSweeps) {
     TempRoot root;
     root.Write("game/Kestrova/Configs/adder.xml", VehicleFile("adder", "ABC 123", 3, false, {"-3", "3", "2", "1"}));
     root.Write("game/Kestrova/Configs/panto.xml", VehicleFile("panto", "autoload_model", 1, true, {"-3.3", "1"}));

@@ -13,7 +13,7 @@
 namespace simtest {
 namespace {
 
-class MemoryFaults : public testing::Test {
+class MemoryFaultsTest : public testing::Test {
 protected:
     TempRoot root;
 
@@ -33,7 +33,7 @@ protected:
 
 // While the address is null the plug-in cannot write: what the game changes stays. Once it is
 // back, the plug-in puts its own values back.
-TEST_F(MemoryFaults, AddressTurnsNullBetweenFramesAndBack) {
+TEST_F(MemoryFaultsTest, AddressTurnsNullBetweenFramesAndBack) {
     const auto state = Run(
         "vehicle car adder gears=5\nvehicle npc adder gears=5\nenter car\nframes 30\ndump before.json\n"
         "address car null\naddress npc null\n"
@@ -53,7 +53,7 @@ TEST_F(MemoryFaults, AddressTurnsNullBetweenFramesAndBack) {
 
 // A car first taken while its address is null reads as all zeros; once the address is back the
 // plug-in reads the car's own gearbox instead of writing those zeros over it.
-TEST_F(MemoryFaults, CarTakenWhileItsAddressIsNullKeepsItsOwnGearbox) {
+TEST_F(MemoryFaultsTest, CarTakenWhileItsAddressIsNullKeepsItsOwnGearbox) {
     const auto state = Run(
         "vehicle car adder gears=5\nvehicle npc adder gears=5\ndump before.json\n"
         "address car null\naddress npc null\nenter car\nframes 30\n"
@@ -75,12 +75,12 @@ struct DeletionCase {
 
 void PrintTo(const DeletionCase& c, std::ostream* os) { *os << c.name; }
 
-class MidFrameDeletions : public MemoryFaults, public testing::WithParamInterface<DeletionCase> {};
+class MidFrameDeletionsTest : public MemoryFaultsTest, public testing::WithParamInterface<DeletionCase> {};
 
 // 200 cars in traffic, all with a CVT configuration (so every NPC frame steps the CVT), the player
 // in v0; `fresh` appears in the frame the deletion is armed for. The deletion must strike inside
 // that frame or the next (the target no longer exists at the end).
-TEST_P(MidFrameDeletions, PluginGoesOn) {
+TEST_P(MidFrameDeletionsTest, PluginGoesOn) {
     root.Write("game/Kestrova/Configs/adder-cvt.xml",
                fmt::format("<Vehicle><Description>cvt</Description><ModelName>ADDER</ModelName>"
                            "<ModelHash>{}</ModelHash><PlateText>autoload_model</PlateText><TopGear>1</TopGear>"
@@ -100,7 +100,7 @@ TEST_P(MidFrameDeletions, PluginGoesOn) {
 // 0x7239b21a38f536ba, model 0x9f47b058362c84b5, plate 0x7ce1ccb9b293020e, frame time
 // 0x15c40837039ffaf7 (asked once per CVT step: the player's car first, then the instances in order).
 INSTANTIATE_TEST_SUITE_P(
-    Sim, MidFrameDeletions,
+    Sim, MidFrameDeletionsTest,
     testing::Values(DeletionCase{"AtItsDeadTestWhileListed", "v50", "native=0x5f9532f3b5cc2551"},
                     DeletionCase{"AtItsEngineTestWhileListed", "v50", "native=0xae31e7df9b5b132e"},
                     DeletionCase{"AtItsExistenceTestBeforeItsTick", "v50", "native=0x7239b21a38f536ba"},

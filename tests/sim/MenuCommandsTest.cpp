@@ -6,7 +6,7 @@
 namespace simtest {
 namespace {
 
-TEST(MenuCommands, InputScreenAndSelectorCommandsRun) {
+TEST(MenuCommandsTest, InputScreenAndSelectorCommandsRun) {
     TempRoot root;
     const auto result = RunInRoot(root,
                                   "selector listed=5 loaded=never index=300 size=20000 at=none\n"
@@ -23,7 +23,7 @@ TEST(MenuCommands, InputScreenAndSelectorCommandsRun) {
     EXPECT_EQ(state["unknownNatives"], nlohmann::json::array());
 }
 
-TEST(MenuCommands, BadArgumentsNameTheLine) {
+TEST(MenuCommandsTest, BadArgumentsNameTheLine) {
     struct Case {
         const char* scenario;
         const char* message;

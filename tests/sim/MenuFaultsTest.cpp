@@ -37,7 +37,7 @@ const std::string kPanto = "3863274624";
 const auto kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 const auto kReadOnlyFolder = kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
-class MenuFaults : public testing::Test {
+class MenuFaultsTest : public testing::Test {
 protected:
     TempRoot root;
     std::map<fs::path, std::string> userFiles;  // must be byte for byte the same after the run
@@ -96,7 +96,7 @@ const std::string kFailed = "~b~Kestrova~w~\nFailed to save configuration";
 
 // The player removed the Configs folder after the menu had loaded from it: the save makes the
 // folder again and succeeds, in place and as a new file alike.
-TEST_F(MenuFaults, SaveAfterTheConfigsFolderWasRemovedMakesItAgain) {
+TEST_F(MenuFaultsTest, SaveAfterTheConfigsFolderWasRemovedMakesItAgain) {
     struct Case {
         std::string saveKeys;  // in the save menu, with the folder gone
         const char* file;
@@ -119,7 +119,7 @@ TEST_F(MenuFaults, SaveAfterTheConfigsFolderWasRemovedMakesItAgain) {
 }
 
 // Unprivileged: the loaded file is read-only. "Save" leaves it byte for byte and says it failed.
-TEST_F(MenuFaults, SaveOverAReadOnlyFileFailsAndKeepsIt) {
+TEST_F(MenuFaultsTest, SaveOverAReadOnlyFileFailsAndKeepsIt) {
     const auto& runAs = UnprivilegedPrefix();
     if (!runAs)
         GTEST_SKIP() << "no way to run the simulator as an unprivileged user";
@@ -134,7 +134,7 @@ TEST_F(MenuFaults, SaveOverAReadOnlyFileFailsAndKeepsIt) {
 
 // A file marked for deletion that cannot be deleted when the menu closes: one error line, the
 // run goes on, nothing else is touched.
-TEST_F(MenuFaults, DeletionThatFailsOnClosingIsReported) {
+TEST_F(MenuFaultsTest, DeletionThatFailsOnClosingIsReported) {
     struct Case {
         const char* name;
         bool unprivileged;
@@ -176,7 +176,7 @@ TEST_F(MenuFaults, DeletionThatFailsOnClosingIsReported) {
 // Descriptions the file name cannot take as they are. The file lands in the Configs folder under
 // a visible name, holds the description (cut to the keyboard field's 127 characters) and is the
 // configuration the adder loads afterwards.
-TEST_F(MenuFaults, AnyTypedDescriptionGivesASoundFile) {
+TEST_F(MenuFaultsTest, AnyTypedDescriptionGivesASoundFile) {
     const std::string longText = std::string(126, 'a') + "\xc3\xa9" + std::string(173, 'b');  // 300 characters
     const std::string kept = std::string(126, 'a') + "\xc3\xa9";
     struct Case {

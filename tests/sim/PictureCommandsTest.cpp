@@ -22,7 +22,7 @@ std::pair<unsigned, unsigned> PngSize(const fs::path& file) {
     return {word(16), word(20)};
 }
 
-TEST(PictureCommands, ScreenshotAndPlotsAreWrittenAndBadUsesNameTheLine) {
+TEST(PictureCommandsTest, ScreenshotAndPlotsAreWrittenAndBadUsesNameTheLine) {
     TempRoot root;
     const auto result = RunInRoot(root,
                                   "vehicle car sentinel gears=6\n"
@@ -56,7 +56,7 @@ TEST(PictureCommands, ScreenshotAndPlotsAreWrittenAndBadUsesNameTheLine) {
     }
 }
 
-TEST(PictureCommands, InteractiveRunsEachLineReportsErrorsAndGoesOn) {
+TEST(PictureCommandsTest, InteractiveRunsEachLineReportsErrorsAndGoesOn) {
     TempRoot root;
     RunOptions options;
     options.args = {"--root", root.Path().string(), "--interactive"};

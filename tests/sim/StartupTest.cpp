@@ -21,7 +21,7 @@ std::vector<std::pair<std::string, std::string>> Parse(const std::vector<std::st
     return parsed;
 }
 
-TEST(Startup, LogShowsAttachStartRestartAndDetachInOrder) {
+TEST(StartupTest, LogShowsAttachStartRestartAndDetachInOrder) {
     TempRoot root;
     // With a Configs folder the configuration loader has nothing to report.
     root.Write("game/Kestrova/Configs/readme.txt", "");
@@ -55,7 +55,7 @@ TEST(Startup, LogShowsAttachStartRestartAndDetachInOrder) {
     EXPECT_EQ(ReadJson(root.Path() / "run" / "state.json").value("frame", -1), 5);
 }
 
-TEST(Startup, SecondRestartAlsoResumesWithoutStartingAgain) {
+TEST(StartupTest, SecondRestartAlsoResumesWithoutStartingAgain) {
     TempRoot root;
     const auto result = RunInRoot(root, "frames 1\nrestart\nframes 1\nrestart\nframes 1\n");
     ASSERT_EQ(result.status, 0) << result.err;

@@ -19,7 +19,7 @@ std::vector<std::string> LogMessages(const TempRoot& root, const std::string& pa
     return messages;
 }
 
-TEST(VehicleMemoryScenario, MissingGearPatternIsLoggedWithItsDependentOffsets) {
+TEST(VehicleMemoryScenarioTest, MissingGearPatternIsLoggedWithItsDependentOffsets) {
     TempRoot root;
     const auto result = RunInRoot(root, "absent gear\nframes 1\n", {"--game-version", "1012"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -38,7 +38,7 @@ TEST(VehicleMemoryScenario, MissingGearPatternIsLoggedWithItsDependentOffsets) {
               std::vector<std::string>{"[ INFO  ] [Game] Version: Enhanced - v1.0.1158.13 (1012)"});
 }
 
-TEST(VehicleMemoryScenario, EveryVersionFindsAllOffsets) {
+TEST(VehicleMemoryScenarioTest, EveryVersionFindsAllOffsets) {
     for (const char* version : {"0", "84", "100", "1000", "1005", "1012"}) {
         SCOPED_TRACE(version);
         TempRoot root;
@@ -49,7 +49,7 @@ TEST(VehicleMemoryScenario, EveryVersionFindsAllOffsets) {
     }
 }
 
-TEST(VehicleMemoryScenario, VehicleCommandsAndState) {
+TEST(VehicleMemoryScenarioTest, VehicleCommandsAndState) {
     TempRoot root;
     const auto result = RunInRoot(root,
                                   "vehicle car sentinel plate=\"KST 42\" ratios=-3,3,2,1.5,1 maxvel=44 wheels=2\n"
@@ -84,7 +84,7 @@ TEST(VehicleMemoryScenario, VehicleCommandsAndState) {
     EXPECT_EQ(van.at("ratios").size(), 11u);
 }
 
-TEST(VehicleMemoryScenario, BadVehicleLinesAreScenarioErrors) {
+TEST(VehicleMemoryScenarioTest, BadVehicleLinesAreScenarioErrors) {
     for (const char* line : {"poke nothing topgear 3\n", "vehicle car sentinel gears=11\n", "absent nothing\n",
                              "vehicle car sentinel colour=red\n"}) {
         SCOPED_TRACE(line);

@@ -19,7 +19,7 @@ const std::map<std::string, int> kLevel = {
     {"menu", 4},   {"gearbox", 4},  {"config", 5},  {"gearmenu", 6}, {"script", 7},
 };
 
-TEST(SourceLayers, EveryIncludeStaysInItsFolderOrGoesDown) {
+TEST(SourceLayersTest, EveryIncludeStaysInItsFolderOrGoesDown) {
     const fs::path src = fs::path(KESTROVA_SOURCE_DIR) / "src";
     const std::regex include(R"(^\s*#\s*include\s*"([a-z]+)/)");
     std::vector<std::string> upward;

@@ -14,7 +14,7 @@ CGearConfig::SCVT Defaults() { return CGearConfig::SCVT{}; }
 
 std::vector<float> Wheels(float speed) { return std::vector<float>(4, speed); }
 
-TEST(CvtSimulation, EdgeCasesOfOneStep) {
+TEST(CvtSimulationTest, EdgeCasesOfOneStep) {
     struct Case {
         const char* name;
         CGearConfig::SCVT cvt;
@@ -56,7 +56,7 @@ TEST(CvtSimulation, EdgeCasesOfOneStep) {
     }
 }
 
-TEST(CvtSimulation, RpmTargetIsClampedToIdleAndMaximum) {
+TEST(CvtSimulationTest, RpmTargetIsClampedToIdleAndMaximum) {
     // At t = 0.5 with full throttle, the wanted ratio is rpmTarget / 0.5 (inside the range).
     const auto settle = [](float rpmTarget) {
         CGearConfig::SCVT cvt = Defaults();
@@ -73,7 +73,7 @@ TEST(CvtSimulation, RpmTargetIsClampedToIdleAndMaximum) {
     EXPECT_NEAR(settle(0.2f), 0.9f, 1e-5f) << "idle target at half speed wants 0.4, clamped to 0.9";
 }
 
-TEST(CvtSimulation, SettlesWhereTheFormulaSaysAtConstantSpeedAndThrottle) {
+TEST(CvtSimulationTest, SettlesWhereTheFormulaSaysAtConstantSpeedAndThrottle) {
     const CGearConfig::SCVT cvt = Defaults();
     SCvtState state{3.3f, 0.2f};
     const auto wheels = Wheels(20.0f);  // t = 0.4
@@ -87,7 +87,7 @@ TEST(CvtSimulation, SettlesWhereTheFormulaSaysAtConstantSpeedAndThrottle) {
     EXPECT_NEAR(*out, 1.25f, 1e-4f);
 }
 
-TEST(CvtSimulation, NoWheelDataCountsAsStandingAndNothingNonFiniteComesOut) {
+TEST(CvtSimulationTest, NoWheelDataCountsAsStandingAndNothingNonFiniteComesOut) {
     const CGearConfig::SCVT cvt = Defaults();
     SCvtState state{1.0f, 0.2f};
     const auto out = StepCvt(cvt, {kDt, 50.0f, {}, 1.0f}, state);

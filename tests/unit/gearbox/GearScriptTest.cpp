@@ -1,67 +1,12 @@
-// The gearbox controller and the NPC instances against the simulated world and its real vehicle
-// memory: which record a vehicle gets, what is written, when it is written again.
-#include "gearbox/GearScript.h"
-#include "gearbox/NpcScripts.h"
-#include "gearmenu/PluginState.h"
-#include "model/Player.h"
-#include "script/Script.h"
-#include "support/MemoryFixture.h"
+// The gearbox controller against the simulated world and its real vehicle memory: which record a
+// vehicle gets, what is written, when it is written again.
+#include "support/ControllerFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class GearScriptTest : public test::MemoryFixture {
-protected:
-    void SetUp() override {
-        MemoryFixture::SetUp();
-        Discover(102);
-        sim::Player() = sim::PlayerState{};
-        playerScript = std::make_shared<CGearScript>(configs);
-    }
-    void TearDown() override {
-        sim::Player() = sim::PlayerState{};
-        MemoryFixture::TearDown();
-    }
-
-    void UpdateNPC() { npcScripts.Update(playerScript->vehicle); }
-
-    // The test's own state, with the names the plug-in's spine gives its pieces.
-    PluginState state;
-    std::vector<CGearConfig>& configs = state.library.configs;
-    std::shared_ptr<CGearScript>& playerScript = state.player;
-    CNpcScripts& npcScripts = state.npcScripts;
-    std::shared_ptr<CScriptSettings>& scriptSettings = state.settings;
-
-    static CGearConfig Record(const char* description, const std::string& model, const std::string& plate,
-                              bool readOnly = false, std::uint8_t topGear = 4) {
-        CGearConfig r;
-        r.ModelName = model;
-        r.ModelHash = sim::GameHash(model);
-        r.PlateText = plate;
-        r.LoadType = LoadTypeFromPlate(plate);
-        r.Description = description;
-        r.TopGear = topGear;
-        r.DriveMaxVel = 60.0f;
-        for (int i = 0; i <= topGear; ++i)
-            r.Ratios.push_back(i == 0 ? -4.0f : 4.0f - 0.5f * static_cast<float>(i));
-        r.ReadOnly = readOnly;
-        return r;
-    }
-
-    sim::Vehicle& SpawnModel(const std::string& id, const std::string& model, const std::string& plate) {
-        sim::VehicleSetup setup;
-        setup.plate = plate;
-        return sim::World::Get().Spawn(sim::Host::Get(), id, model, setup);
-    }
-
-    static void Enter(const sim::Vehicle& v, int seat = -1) {
-        sim::Player().vehicle = v.handle;
-        sim::Player().seat = seat;
-    }
-
-    static void AdvanceMs(double ms) { sim::Host::Get().AdvanceTime(ms); }
-};
+class GearScriptTest : public test::ControllerFixture {};
 
 TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
     const struct {
@@ -236,86 +181,7 @@ TEST_F(GearScriptTest, CvtSweepsRatioSlotOneAsTheCarSpeedsUp) {
     EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 1);
 }
 
-TEST_F(GearScriptTest, NpcInstancesFollowTheTraffic) {
-    auto& mine = SpawnModel("mine", "adder", "P 1");
-    auto& other = SpawnModel("other", "adder", "P 2");
-    auto& parked = SpawnModel("parked", "adder", "P 3");
-    parked.engineOn = false;
-    auto& wreck = SpawnModel("wreck", "adder", "P 4");
-    wreck.dead = true;
-
-    // The player's own car never gets an instance, also in the frame the player takes it.
-    Enter(mine);
-    playerScript->Tick();
-    UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
-    EXPECT_EQ(npcScripts[0]->vehicle, other.handle);
-
-    // A vehicle listed twice gets one instance.
-    auto& host = sim::Host::Get();
-    const auto worldList = host.allVehicles;
-    host.allVehicles = [&](int* handles, int) {
-        handles[0] = other.handle;
-        handles[1] = other.handle;
-        return 2;
-    };
-    UpdateNPC();
-    EXPECT_EQ(npcScripts.size(), 1u);
-
-    // An instance of a vehicle no longer listed is still ticked: it re-applies its configuration.
-    host.allVehicles = [](int*, int) { return 0; };
-    other.Set<float>(other.layout.ratios + 4, 9.0f);
-    AdvanceMs(1500);
-    UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
-    EXPECT_NE(other.Get<float>(other.layout.ratios + 4), 9.0f);
-    host.allVehicles = worldList;
-
-    // An engine that stops keeps its instance; dead and deleted vehicles lose theirs.
-    other.engineOn = false;
-    UpdateNPC();
-    EXPECT_EQ(npcScripts.size(), 1u);
-    other.dead = true;
-    UpdateNPC();
-    EXPECT_TRUE(npcScripts.empty());
-    other.dead = false;
-    other.engineOn = true;
-    UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
-    other.exists = false;
-    UpdateNPC();
-    EXPECT_TRUE(npcScripts.empty());
-
-    // The player taking over a car with an instance removes it in the same frame.
-    parked.engineOn = true;
-    UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
-    Enter(parked);
-    playerScript->Tick();
-    UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
-    EXPECT_EQ(npcScripts[0]->vehicle, mine.handle) << "the car the player left is traffic now";
-}
-
-TEST_F(GearScriptTest, FrameRunsTheNpcUpdateOnlyWithEnableNpc) {
-    // Switched off, existing instances are neither ticked nor removed, and no new one is made.
-    auto& other = SpawnModel("other", "adder", "P 2");
-    scriptSettings = std::make_shared<CScriptSettings>("");
-    scriptSettings->EnableNPC = true;
-    ScriptFrame(state);
-    ASSERT_EQ(npcScripts.size(), 1u);
-    SpawnModel("late", "adder", "P 3");
-    other.Set<float>(other.layout.ratios + 4, 9.0f);
-    other.dead = true;
-    scriptSettings->EnableNPC = false;
-    AdvanceMs(1500);
-    ScriptFrame(state);
-    EXPECT_EQ(npcScripts.size(), 1u) << "kept: the dead car's instance is not removed, none is added";
-    EXPECT_EQ(other.Get<float>(other.layout.ratios + 4), 9.0f) << "not ticked";
-    scriptSettings.reset();
-}
-
-TEST(PlateEquals, IgnoresSurroundingSpaceAndCase) {
+TEST(PlateEqualsTest, IgnoresSurroundingSpaceAndCase) {
     EXPECT_TRUE(PlateEquals("abc 123 ", " ABC 123"));
     EXPECT_TRUE(PlateEquals("\tabc\n", "ABC"));
     EXPECT_FALSE(PlateEquals("ABC 123", "ABC123"));

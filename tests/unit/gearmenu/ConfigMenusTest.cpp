@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(ConfigMenus, LabelShowsTheNameOnceOnly) {
+TEST(ConfigMenusTest, LabelShowsTheNameOnceOnly) {
     struct Case {
         const char* name;
         const char* description;
@@ -22,7 +22,7 @@ TEST(ConfigMenus, LabelShowsTheNameOnceOnly) {
         EXPECT_EQ(ConfigLabel(c.name, c.description), c.label) << c.description;
 }
 
-TEST(ConfigMenus, SearchLooksAtModelNameDescriptionAndFileName) {
+TEST(ConfigMenusTest, SearchLooksAtModelNameDescriptionAndFileName) {
     CGearConfig record;
     record.ModelName = "ADDER";
     record.Description = "Track Day";

@@ -55,7 +55,7 @@ const std::uint8_t* ScannerFind(const std::vector<std::uint8_t>& image, const Co
 
 // Runs a check with the AVX2 skip off (the SSE2 baseline every processor takes) and, where the
 // processor has it, on.
-class PatternScannerPaths : public testing::TestWithParam<bool> {
+class PatternScannerPathsTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         if (Memory::SetWideVectors(GetParam()) != GetParam())
@@ -64,10 +64,10 @@ protected:
     void TearDown() override { Memory::SetWideVectors(true); }  // the default
 };
 
-INSTANTIATE_TEST_SUITE_P(Vectors, PatternScannerPaths, testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Vectors, PatternScannerPathsTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 
-TEST_P(PatternScannerPaths, AgreesWithReferenceOnRandomImages) {
+TEST_P(PatternScannerPathsTest, AgreesWithReferenceOnRandomImages) {
     std::mt19937 random(12345);
     // Images over a small alphabet give many near matches; the pattern is often cut from the image.
     // Longer images let the wide skip run over many blocks before a match near the end.
@@ -98,7 +98,7 @@ TEST_P(PatternScannerPaths, AgreesWithReferenceOnRandomImages) {
     }
 }
 
-TEST(PatternScanner, EdgeCases) {
+TEST(PatternScannerTest, EdgeCases) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> image;
@@ -131,12 +131,12 @@ TEST(PatternScanner, EdgeCases) {
     }
 }
 
-TEST(PatternScanner, NeverAnchorsOnCommonBytesWhenARarerOneIsThere) {
+TEST(PatternScannerTest, NeverAnchorsOnCommonBytesWhenARarerOneIsThere) {
     for (const int common : {0x00, 0xFF, 0x48, 0x8B, 0x89, 0x0F, 0xE8, 0xCC})
         EXPECT_GT(Memory::CodeByteRank(static_cast<std::uint8_t>(common)), Memory::CodeByteRank(0x4C)) << common;
 }
 
-TEST_P(PatternScannerPaths, OnePassFindsTheSameAsSeparateSearches) {
+TEST_P(PatternScannerPathsTest, OnePassFindsTheSameAsSeparateSearches) {
     std::mt19937 random(777);
     for (int round = 0; round < 40; ++round) {
         // Long enough for several chunks; matches straddle chunk borders.

@@ -55,7 +55,7 @@ struct Sprite {
     sim::Rgba rgba;
 };
 
-TEST(MenuLayout, FrameDrawsEveryElementWhereTheLayoutPutsIt) {
+TEST(MenuLayoutTest, FrameDrawsEveryElementWhereTheLayoutPutsIt) {
     SmallMenu content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); });
     test.Open();
@@ -160,7 +160,7 @@ TEST(MenuLayout, FrameDrawsEveryElementWhereTheLayoutPutsIt) {
     EXPECT_TRUE(sim::Host::Get().UnknownNatives().empty()) << "every native the menu calls is a host native";
 }
 
-TEST(MenuLayout, EndOfFrameAsksTheGameToHideAndBlockAndDrawsTheButtonHints) {
+TEST(MenuLayoutTest, EndOfFrameAsksTheGameToHideAndBlockAndDrawsTheButtonHints) {
     MenuUnderTest test([](Varnel::Menu& menu) {
         menu.Title("Hints");
         menu.Option("Row");
@@ -203,7 +203,7 @@ TEST(MenuLayout, EndOfFrameAsksTheGameToHideAndBlockAndDrawsTheButtonHints) {
     EXPECT_EQ(sim::MovieDraws()[0].rgba, kWhite);
 }
 
-TEST(MenuLayout, SpritesAppearFromTheFrameAfterTheirDictionaryIsRequested) {
+TEST(MenuLayoutTest, SpritesAppearFromTheFrameAfterTheirDictionaryIsRequested) {
     const std::string dict = "test_title_dict_once";
     MenuUnderTest test([&](Varnel::Menu& menu) {
         menu.Title("Title", dict, "title_name", 1.0f);
@@ -225,7 +225,7 @@ TEST(MenuLayout, SpritesAppearFromTheFrameAfterTheirDictionaryIsRequested) {
         EXPECT_TRUE(sprite.dictLoaded) << sprite.dict << "/" << sprite.name;
 }
 
-TEST(MenuLayout, PrintMenuListsTheTextsOfTheLastFrame) {
+TEST(MenuLayoutTest, PrintMenuListsTheTextsOfTheLastFrame) {
     MenuUnderTest test([](Varnel::Menu& menu) {
         menu.Title("Say \"hi\"");
         menu.Option("Row");

@@ -43,7 +43,7 @@ struct Nested {
     }
 };
 
-TEST(MenuNavigation, RowsWrapAndEveryMenuRemembersItsRow) {
+TEST(MenuNavigationTest, RowsWrapAndEveryMenuRemembersItsRow) {
     Nested content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); });
     Varnel::Menu& menu = test.menu;
@@ -75,7 +75,7 @@ TEST(MenuNavigation, RowsWrapAndEveryMenuRemembersItsRow) {
     EXPECT_EQ(content.selects, 0) << "entering a submenu is no select for the new menu's rows";
 }
 
-TEST(MenuNavigation, ClosingFromTheThirdLevelBacksOutWithOneSoundPerLevel) {
+TEST(MenuNavigationTest, ClosingFromTheThirdLevelBacksOutWithOneSoundPerLevel) {
     Nested content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); });
     auto& host = sim::Host::Get();
@@ -100,7 +100,7 @@ TEST(MenuNavigation, ClosingFromTheThirdLevelBacksOutWithOneSoundPerLevel) {
     EXPECT_TRUE(sim::LastFrame().texts.empty()) << "nothing is drawn while closed";
 }
 
-TEST(MenuNavigation, BackOnTheFirstLevelClosesAndKeepsTheButtonMovie) {
+TEST(MenuNavigationTest, BackOnTheFirstLevelClosesAndKeepsTheButtonMovie) {
     Nested content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); });
     test.Open();
@@ -113,7 +113,7 @@ TEST(MenuNavigation, BackOnTheFirstLevelClosesAndKeepsTheButtonMovie) {
     EXPECT_EQ(*sim::Host::Get().FindGlobal(test.menu.selectorGlobal), 0u);
 }
 
-TEST(MenuNavigation, SelectActsOnceOnReleaseAndOnlyWhenTheGateIsOpen) {
+TEST(MenuNavigationTest, SelectActsOnceOnReleaseAndOnlyWhenTheGateIsOpen) {
     Nested content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); });
     test.Open();
@@ -148,7 +148,7 @@ TEST(MenuNavigation, SelectActsOnceOnReleaseAndOnlyWhenTheGateIsOpen) {
     EXPECT_EQ(content.selects, 0) << "no row reports a select in that frame";
 }
 
-TEST(MenuNavigation, KeyboardSilencesTheControllerUntil1000msAfterTheLastAction) {
+TEST(MenuNavigationTest, KeyboardSilencesTheControllerUntil1000msAfterTheLastAction) {
     Nested content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); });
     test.Open();
@@ -164,7 +164,7 @@ TEST(MenuNavigation, KeyboardSilencesTheControllerUntil1000msAfterTheLastAction)
     EXPECT_EQ(test.menu.currentOption, 3);
 }
 
-TEST(MenuNavigation, ControllerCombinationAndCheatTextOpenTheMenu) {
+TEST(MenuNavigationTest, ControllerCombinationAndCheatTextOpenTheMenu) {
     menutest::SettingsFile settings("[MENU]\nControllerButton1 = 21\nControllerButton2 = 22\nCheatString = kvmenu\n");
     Nested content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); }, settings.Path());
@@ -213,7 +213,7 @@ ControlCalls ControlCallsPerFrame(int frames) {
             (count(Varnel::Natives::kControlJustReleased) - before.justReleased) / frames};
 }
 
-TEST(MenuNavigation, ClosedMenuAsksTheControllerOnlyForTheOpenCombination) {
+TEST(MenuNavigationTest, ClosedMenuAsksTheControllerOnlyForTheOpenCombination) {
     menutest::SettingsFile settings("[MENU]\nControllerButton1 = 21\nControllerButton2 = 22\n");
     Nested content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); }, settings.Path());
@@ -245,7 +245,7 @@ TEST(MenuNavigation, ClosedMenuAsksTheControllerOnlyForTheOpenCombination) {
     EXPECT_GT(test.menu.currentOption, 1) << "and the held control still navigates";
 }
 
-TEST(MenuNavigation, HoldingDownRepeatsFasterTheLongerTheKeyIsHeld) {
+TEST(MenuNavigationTest, HoldingDownRepeatsFasterTheLongerTheKeyIsHeld) {
     std::vector<std::uint64_t> steps;
     int lastOption = 0;
     MenuUnderTest test([&](Varnel::Menu& menu) {
@@ -297,7 +297,7 @@ TEST(MenuNavigation, HoldingDownRepeatsFasterTheLongerTheKeyIsHeld) {
     EXPECT_EQ(steps[1] - steps[0], 241u);
 }
 
-TEST(MenuNavigation, ControllerHoldAccelerationAsksForLeftAndRightAs189And190) {
+TEST(MenuNavigationTest, ControllerHoldAccelerationAsksForLeftAndRightAs189And190) {
     struct Case {
         std::vector<int> held;
         bool accelerates;
@@ -339,7 +339,7 @@ TEST(MenuNavigation, ControllerHoldAccelerationAsksForLeftAndRightAs189And190) {
     }
 }
 
-TEST(MenuNavigation, SmoothScrollingGlidesByTheFrameTime) {
+TEST(MenuNavigationTest, SmoothScrollingGlidesByTheFrameTime) {
     menutest::SettingsFile settings("[Navigation]\nSmooth Scrolling = on\n");
     MenuUnderTest test(
         [](Varnel::Menu& menu) {

@@ -55,7 +55,7 @@ fs::path PictureFolder() {
     return fs::temp_directory_path();
 }
 
-TEST(MenuPicture, ScreenshotShowsTheHighlightAndRowsAtTheirPlaces) {
+TEST(MenuPictureTest, ScreenshotShowsTheHighlightAndRowsAtTheirPlaces) {
     menutest::MenuUnderTest m(GearboxLikeBody);
     m.Open();
     menutest::Tap("DOWN");  // second row, the check box, is highlighted
@@ -83,7 +83,7 @@ TEST(MenuPicture, ScreenshotShowsTheHighlightAndRowsAtTheirPlaces) {
         fs::remove(png);
 }
 
-TEST(MenuPicture, ViewListsTitleRowsHighlightValuesDetailsAndPanel) {
+TEST(MenuPictureTest, ViewListsTitleRowsHighlightValuesDetailsAndPanel) {
     menutest::MenuUnderTest m(GearboxLikeBody);
     m.Open();
     menutest::Tap("DOWN");
@@ -109,7 +109,7 @@ TEST(MenuPicture, ViewListsTitleRowsHighlightValuesDetailsAndPanel) {
 // The short forms tap the key the data folder's settings_menu.ini binds: with MenuDown on F5 the
 // DOWN key does nothing and `down` still moves the highlight; the Local AppData folder wins once it
 // exists, as it does for the plug-in.
-TEST(MenuPicture, ShortFormsTapTheKeysBoundInTheDataFolder) {
+TEST(MenuPictureTest, ShortFormsTapTheKeysBoundInTheDataFolder) {
     const fs::path root = fs::temp_directory_path() / ("kestrova_keys_" + std::to_string(::getpid()));
     const fs::path moduleIni = root / "game" / "Kestrova" / "settings_menu.ini";
     const fs::path localIni = root / "localappdata" / "Orvessa" / "Kestrova" / "settings_menu.ini";

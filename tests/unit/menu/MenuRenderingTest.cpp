@@ -28,7 +28,7 @@ std::vector<const sim::SpriteDraw*> FindSprites(const std::string& name) {
     return found;
 }
 
-TEST(MenuRendering, TitlesShrinkThenWrap) {
+TEST(MenuRenderingTest, TitlesShrinkThenWrap) {
     struct Case {
         std::string title;
         std::string drawn;
@@ -58,7 +58,7 @@ TEST(MenuRendering, TitlesShrinkThenWrap) {
     }
 }
 
-TEST(MenuRendering, RowTextsWiderThanTheMenuLoseFourCharactersForAnEllipsis) {
+TEST(MenuRenderingTest, RowTextsWiderThanTheMenuLoseFourCharactersForAnEllipsis) {
     std::string fits;
     std::string wider;
     std::string drawnFits;
@@ -80,7 +80,7 @@ TEST(MenuRendering, RowTextsWiderThanTheMenuLoseFourCharactersForAnEllipsis) {
     EXPECT_EQ(texts[2], fits.substr(0, fits.size() - 3) + "...");
 }
 
-TEST(MenuRendering, TwelveRowsScrollInAWindowOfTen) {
+TEST(MenuRenderingTest, TwelveRowsScrollInAWindowOfTen) {
     MenuUnderTest test([&](Varnel::Menu& menu) {
         menu.Title("Scroll");
         for (int i = 1; i <= 12; ++i)
@@ -109,7 +109,7 @@ TEST(MenuRendering, TwelveRowsScrollInAWindowOfTen) {
     EXPECT_NEAR(backgrounds[0]->h, 10 * 0.035f, 1e-6f);
 }
 
-TEST(MenuRendering, FooterArrowsFollowTheHighlightedRow) {
+TEST(MenuRenderingTest, FooterArrowsFollowTheHighlightedRow) {
     struct Case {
         int rows;
         int downs;
@@ -146,7 +146,7 @@ TEST(MenuRendering, FooterArrowsFollowTheHighlightedRow) {
     }
 }
 
-TEST(MenuRendering, DetailsOfTheHighlightedRowWrapUnderTheFooter) {
+TEST(MenuRenderingTest, DetailsOfTheHighlightedRowWrapUnderTheFooter) {
     const std::string longDetail = "one two three four five six seven eight nine ten eleven twelve thirteen";
     MenuUnderTest test([&](Varnel::Menu& menu) {
         menu.Title("Details");
@@ -176,7 +176,7 @@ TEST(MenuRendering, DetailsOfTheHighlightedRowWrapUnderTheFooter) {
     EXPECT_EQ(sim::LastFrame().rects.size(), 1u) << "only the footer bar";
 }
 
-TEST(MenuRendering, SidePanelShowsTextSpritesImagesAndFormatErrors) {
+TEST(MenuRenderingTest, SidePanelShowsTextSpritesImagesAndFormatErrors) {
     const std::vector<std::string> lines = {
         "Line one",
         "!SPR:commonmenu shop_box_tick W64H64",
@@ -271,7 +271,7 @@ std::uint64_t CallsOf(std::uint64_t hash) {
 
 }  // namespace
 
-TEST(MenuRendering, TextWidthsAreAskedOnceUntilTheMenuOpensAgain) {
+TEST(MenuRenderingTest, TextWidthsAreAskedOnceUntilTheMenuOpensAgain) {
     const std::string detail = "a detail long enough to be wrapped over more than one line of the panel";
     MenuUnderTest test([&](Varnel::Menu& menu) {
         menu.Title("A title long enough that it has to shrink before it fits");

@@ -10,7 +10,7 @@ namespace {
 
 using menutest::Frames;
 
-TEST(ScriptProbe, FindPatternMatchesBytesAndWildcards) {
+TEST(ScriptProbeTest, FindPatternMatchesBytesAndWildcards) {
     const unsigned char bytes[] = {0x10, 0x48, 0x03, 0x15, 0xAA, 0x4C};
     struct Case {
         const char* pattern;
@@ -34,7 +34,7 @@ TEST(ScriptProbe, FindPatternMatchesBytesAndWildcards) {
     EXPECT_EQ(Varnel::FindPattern("48", bytes, 1), nullptr) << "only [start, start + size) is searched";
 }
 
-TEST(ScriptProbe, NameHashIsTheHostsOneAtATimeHashOfTheLowerCasedName) {
+TEST(ScriptProbeTest, NameHashIsTheHostsOneAtATimeHashOfTheLowerCasedName) {
     EXPECT_EQ(Varnel::ScriptNameHash("selector"), Varnel::ScriptNameHash("SeLeCtOr"));
     EXPECT_EQ(Varnel::ScriptNameHash(""), 0u);
     EXPECT_EQ(Varnel::ScriptNameHash("a"), 0xCA2E9442u);
@@ -74,7 +74,7 @@ sim::SelectorProgram Program(std::int32_t size, std::int64_t at) {
     return setup;
 }
 
-TEST(ScriptProbe, SelectorCodeIsScannedPageByPage) {
+TEST(ScriptProbeTest, SelectorCodeIsScannedPageByPage) {
     struct Case {
         const char* what;
         std::int32_t size;
@@ -101,7 +101,7 @@ TEST(ScriptProbe, SelectorCodeIsScannedPageByPage) {
     }
 }
 
-TEST(ScriptProbe, EachGameVersionFindsItsTableReference) {
+TEST(ScriptProbeTest, EachGameVersionFindsItsTableReference) {
     for (const int version : {102, 999, 1000, 3095}) {
         SCOPED_TRACE(version);
         ProbeRun run(sim::SelectorProgram{}, version);
@@ -112,7 +112,7 @@ TEST(ScriptProbe, EachGameVersionFindsItsTableReference) {
     }
 }
 
-TEST(ScriptProbe, WaitsForTheProgramUntilTheTenSecondDeadline) {
+TEST(ScriptProbeTest, WaitsForTheProgramUntilTheTenSecondDeadline) {
     const auto now = static_cast<std::int64_t>(sim::Host::Get().Frame());
     sim::SelectorProgram later;
     later.listedFrame = later.loadedFrame = now + 60;  // listed and loaded about a second from now
@@ -141,7 +141,7 @@ TEST(ScriptProbe, WaitsForTheProgramUntilTheTenSecondDeadline) {
     EXPECT_EQ(listedNotLoaded.frames, 0u) << "the inner wait sleeps without yielding";
 }
 
-TEST(ScriptProbe, AFoundGlobalIsCachedAndAZeroIndexIsNeverWritten) {
+TEST(ScriptProbeTest, AFoundGlobalIsCachedAndAZeroIndexIsNeverWritten) {
     std::uint16_t first = 0;
     std::uint16_t second = 0;
     menutest::StartScript(

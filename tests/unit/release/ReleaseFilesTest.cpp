@@ -55,7 +55,7 @@ bool Near(const std::vector<float>& a, const std::vector<float>& b) {
     return true;
 }
 
-TEST(ReleaseFiles, BaseFileLoadsAndEveryEntryIsOneOfThePresets) {
+TEST(ReleaseFilesTest, BaseFileLoadsAndEveryEntryIsOneOfThePresets) {
     const test::ScopedValue<std::uint8_t> slots(gearSlotCount, GearSlotCountFor(46));
     test::LogCapture log;
     const auto records = LoadBaseConfigFile((kPackaging / "KestrovaBase.xml").string());
@@ -78,7 +78,7 @@ TEST(ReleaseFiles, BaseFileLoadsAndEveryEntryIsOneOfThePresets) {
     EXPECT_EQ(presets.size(), 2u);
 }
 
-TEST(ReleaseFiles, ShippedMenuSettingsListEveryKeyAndReadAsTheDefaults) {
+TEST(ReleaseFilesTest, ShippedMenuSettingsListEveryKeyAndReadAsTheDefaults) {
     std::ifstream in(kPackaging / "settings_menu.ini");
     std::stringstream text;
     text << in.rdbuf();
@@ -126,7 +126,7 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-TEST(ReleaseFiles, PackageZipHoldsTheModuleTheDataFolderAndTheReadme) {
+TEST(ReleaseFilesTest, PackageZipHoldsTheModuleTheDataFolderAndTheReadme) {
     const fs::path work = fs::temp_directory_path() / ("kestrova_package_" + std::to_string(::getpid()));
     fs::create_directories(work);
     std::ofstream(work / "stand-in.asi") << "MZ";

@@ -88,7 +88,7 @@ TEST_F(GameVersionTest, ExecutableWithoutVersionInformation) {
     EXPECT_EQ(Run(102, std::nullopt), expected);
 }
 
-TEST(GameVersionNames, AnyNumberIsSafe) {
+TEST(GameVersionNamesTest, AnyNumberIsSafe) {
     EXPECT_EQ(GetEnhancedVersionName(1000), "Enhanced - Invalid");
     EXPECT_EQ(GetEnhancedVersionName(999), "Enhanced - Unknown -1 (Names: 13)");
     EXPECT_EQ(GetEnhancedVersionName(INT32_MIN), "Enhanced - Unknown -2147484648 (Names: 13)");

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(Joaat, MatchesTheGamesModelHashes) {
+TEST(JoaatTest, MatchesTheGamesModelHashes) {
     const std::vector<std::pair<std::string, std::uint32_t>> vectors = {
         {"", 0u},
         {"adder", 0xB779A091u},

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(Paths, JoinInsertsOneSeparator) {
+TEST(PathsTest, JoinInsertsOneSeparator) {
     const std::string sep(1, Platform::kPathSeparator);
     const struct {
         const char* left;
@@ -22,7 +22,7 @@ TEST(Paths, JoinInsertsOneSeparator) {
         EXPECT_EQ(Paths::Join(c.left, c.right), c.expected) << c.left << " + " << c.right;
 }
 
-TEST(Paths, FileNameIsThePartAfterTheLastSeparator) {
+TEST(PathsTest, FileNameIsThePartAfterTheLastSeparator) {
     EXPECT_EQ(Paths::FileName("C:\\game\\Kestrova\\Configs\\a.xml"), "a.xml");
     EXPECT_EQ(Paths::FileName("/root/game/Kestrova/Configs/b.xml"), "b.xml");
     EXPECT_EQ(Paths::FileName("plain.xml"), "plain.xml");

@@ -1,47 +1,9 @@
-// Key names, the one-shot release test and settings_menu.ini.
+// settings_menu.ini: what the menu reads from it.
 #include "MenuHarness.h"
 
-#include "menu/Keys.h"
+#include "menu/MenuSettings.h"
 
 namespace {
-
-TEST(MenuKeys, KeyCodesByName) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"A", 65}, {"Z", 90}, {"7", 55}, {"0", 48},
-        {"a", -1}, {"up", -1}, {"", -1}, {"AB", -1}, {"F25", -1}, {"vk_oem_4", -1},
-        {"F5", 116}, {"VK_F5", 116}, {"F24", 135}, {"VK_F1", 112},
-        {",", 108}, {"*", 106}, {"/", 111}, {"NUM0", 96}, {"NUM9", 105},
-        {"LMB", 1}, {"BACKSPACE", 8}, {"CLEAR", 12}, {"RETURN", 13}, {"ESCAPE", 27}, {"SPACE", 32},
-        {"HELP", 47}, {"SLEEP", 95}, {"SCROLL", 145}, {"RMENU", 165}, {"BROWSER_HOME", 172},
-        {"VOLUME_UP", 175}, {"MEDIA_PLAY_PAUSE", 179}, {"LAUNCH_APP2", 183}, {"VK_OEM_1", 186},
-        {"VK_OEM_3", 192}, {"VK_OEM_4", 219}, {"VK_OEM_8", 223}, {"VK_OEM_102", 226}, {"PLAY", 250},
-        {"ZOOM", 251},
-    };
-    for (const auto& [name, code] : cases)
-        EXPECT_EQ(Varnel::GetKeyCode(name), code) << "'" << name << "'";
-}
-
-TEST(MenuKeys, KeyJustUpReportsEachReleaseOnce) {
-    auto& host = sim::Host::Get();
-    sim::ResetInput();
-    const int vk = 'Q';
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk));
-    host.keysDown[vk] = true;
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk)) << "held";
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk)) << "still held";
-    host.keysDown[vk] = false;
-    EXPECT_TRUE(Varnel::IsKeyJustUp(vk)) << "first call after release";
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk)) << "once only";
-
-    host.keysDown[vk] = true;
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk));
-    host.focus = false;  // losing the foreground while held counts as a release
-    EXPECT_TRUE(Varnel::IsKeyJustUp(vk));
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk));
-    sim::ResetInput();
-    EXPECT_FALSE(Varnel::IsKeyJustUp(-1));
-    EXPECT_FALSE(Varnel::IsKeyJustUp(255));
-}
 
 struct Read {
     Varnel::Menu menu;
@@ -52,7 +14,7 @@ struct Read {
     }
 };
 
-TEST(MenuSettings, MissingFileGivesTheDefaults) {
+TEST(MenuSettingsTest, MissingFileGivesTheDefaults) {
     Varnel::Menu menu;
     menu.SetSettingsFile("/nonexistent/settings_menu.ini");
     menu.ReadSettings();
@@ -70,7 +32,7 @@ TEST(MenuSettings, MissingFileGivesTheDefaults) {
     EXPECT_EQ(menu.optionsBackgroundColor.R, 0);
 }
 
-TEST(MenuSettings, ValuesAreReadByTheirTypeRules) {
+TEST(MenuSettingsTest, ValuesAreReadByTheirTypeRules) {
     struct Case {
         const char* ini;
         std::function<void(const Varnel::Menu&)> check;

@@ -14,7 +14,7 @@ CGearConfig SixSpeed() {
     return config;
 }
 
-TEST(GearConfig, EqualityIgnoresEverythingButTheGearbox) {
+TEST(GearConfigTest, EqualityIgnoresEverythingButTheGearbox) {
     const CGearConfig a = SixSpeed();
     CGearConfig b = a;
     b.ModelName = "other";
@@ -31,7 +31,7 @@ TEST(GearConfig, EqualityIgnoresEverythingButTheGearbox) {
     EXPECT_TRUE(b == c) << "+0 and -0 compare equal";
 }
 
-TEST(GearConfig, EveryGearboxValueMatters) {
+TEST(GearConfigTest, EveryGearboxValueMatters) {
     const CGearConfig base = SixSpeed();
     const std::vector<std::pair<const char*, void (*)(CGearConfig&)>> changes = {
         {"top gear", [](CGearConfig& c) { c.TopGear = 5; }},
@@ -54,7 +54,7 @@ TEST(GearConfig, EveryGearboxValueMatters) {
     }
 }
 
-TEST(GearConfig, NaNIsUnequalToItself) {
+TEST(GearConfigTest, NaNIsUnequalToItself) {
     CGearConfig config = SixSpeed();
     config.DriveMaxVel = std::nanf("");
     EXPECT_FALSE(config == config);
@@ -63,7 +63,7 @@ TEST(GearConfig, NaNIsUnequalToItself) {
     EXPECT_FALSE(ratio == ratio);
 }
 
-TEST(GearConfig, NewRecordDefaultsAndDeepCopy) {
+TEST(GearConfigTest, NewRecordDefaultsAndDeepCopy) {
     const CGearConfig fresh;
     EXPECT_EQ(fresh.TopGear, 0);
     EXPECT_TRUE(fresh.Ratios.empty());
@@ -87,7 +87,7 @@ TEST(GearConfig, NewRecordDefaultsAndDeepCopy) {
     EXPECT_TRUE(copy.ReadOnly);
 }
 
-TEST(GearConfig, LoadTypeFromPlateMarkers) {
+TEST(GearConfigTest, LoadTypeFromPlateMarkers) {
     EXPECT_EQ(LoadTypeFromPlate("autoload_model"), ELoadType::Model);
     EXPECT_EQ(LoadTypeFromPlate("undefined"), ELoadType::None);
     EXPECT_EQ(LoadTypeFromPlate("46EEK572"), ELoadType::ModelPlate);

@@ -1,4 +1,5 @@
-// Notifications, the on-screen keyboard prompt and vehicle names, against the simulated host.
+// The rules for a typed number, the field length of typed text, and the on-screen keyboard
+// prompt against the simulated host.
 #include "model/GameHash.h"
 #include "model/ModelNames.h"
 #include "model/Notifications.h"
@@ -6,22 +7,47 @@
 #include "SimHost.h"
 #include "host/ScriptHook.h"
 #include "ui/Keyboard.h"
-#include "ui/Names.h"
-#include "ui/Notify.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(HostDisplay, ANewNotificationReplacesTheLastOne) {
-    auto& feed = sim::Notifications();
-    feed = {};
-    Notify("first");
-    Notify("second");
-    EXPECT_EQ(feed.posted, (std::vector<std::string>{"~b~Kestrova~w~\nfirst", "~b~Kestrova~w~\nsecond"}));
-    ASSERT_EQ(feed.onScreen.size(), 1u);
-    EXPECT_EQ(feed.onScreen[0].second, "~b~Kestrova~w~\nsecond");
+TEST(KeyboardTest, TypedNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<float> value;
+    };
+    const std::vector<Case> cases = {
+        {"0", 0.0f},         {"0.0", 0.0f},          {"-3.5", -3.5f},      {"1e2", 100.0f},
+        {"2.5abc", 2.5f},    {" \t7", 7.0f},         {"+4", 4.0f},         {"0x1.8p1", 3.0f},
+        {"0x10", 16.0f},     {"1e-50", 0.0f},        // underflow to zero over the whole text
+        {"0x31p+-45", 49.0f}, {"1e+-5", 1.0f},       // an exponent with two signs is not read
+        {"abc", std::nullopt}, {"0x", std::nullopt}, // zero with characters left over
+        {"0abc", std::nullopt}, {"--5", std::nullopt}, {" ", std::nullopt}, {".", std::nullopt},
+        {"nan", std::nullopt}, {"-inf", std::nullopt}, {"infinity", std::nullopt}, {"1e39", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseTypedFloat(c.text), c.value) << '"' << c.text << '"';
 }
+
+TEST(KeyboardTest, TypedTextWithinTheFieldLength) {
+    struct Case {
+        std::string text;
+        int maxLength;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc"},
+        {"ab\xc3\xa9z", 3, "ab\xc3\xa9"},        // a two-byte character counts once
+        {"a\xe2\x82\xac\xe2\x82\xac", 2, "a\xe2\x82\xac"},  // never split
+        {"", 0, ""},
+        {"a", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithinLength(c.text, c.maxLength), c.kept) << c.text;
+}
+
 
 // One PromptFloat, run on the script fiber as a menu body runs it.
 struct PromptRun {
@@ -38,7 +64,7 @@ void PromptEntry() {
         scriptWait(0);
 }
 
-TEST(HostDisplay, PromptFloatAcceptsNumbersAndLeavesTheValueOtherwise) {
+TEST(KeyboardTest, PromptFloatAcceptsNumbersAndLeavesTheValueOtherwise) {
     struct Case {
         std::optional<std::string> typed;  // nullopt: cancelled
         bool accepted;
@@ -83,30 +109,6 @@ TEST(HostDisplay, PromptFloatAcceptsNumbersAndLeavesTheValueOtherwise) {
         EXPECT_EQ(posted.back(), std::string("~b~Kestrova~w~\n") + c.notification) << note;
     }
     host.UnregisterScript(host.PluginModule());
-}
-
-TEST(HostDisplay, VehicleAndConfigurationNames) {
-    const std::uint32_t adder = sim::GameHash("adder");
-    const std::uint32_t blista = sim::GameHash("blista");
-    sim::SetModelNames(adder, "ADDER", "Adder");
-    sim::SetModelNames(blista, "BLISTA", std::nullopt);
-    EXPECT_EQ(GetVehicleDisplayName(adder), "Adder");
-    EXPECT_EQ(GetVehicleDisplayName(blista), "BLISTA") << "a label without text is shown as the label";
-    EXPECT_EQ(GetVehicleDisplayName(12345u), "CARNOTFOUND");
-
-    struct Case {
-        const char* modelName;
-        std::uint32_t modelHash;
-        const char* shown;
-    };
-    const std::vector<Case> cases = {
-        {"ADDER", 0, "Adder"},          // found through the hash of the name
-        {"Mystery", adder, "Mystery"},  // a name the game does not know is shown as written
-        {"", adder, "Adder"},
-        {"", 12345u, "Unknown"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetConfigVehicleName(c.modelName, c.modelHash), c.shown) << c.modelName;
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// A plug-in state of the tests' own over the simulated world and its real vehicle memory: the
+// player's controller, the library it loads from, the NPC controllers and helpers to set scenes.
+#include "gearbox/GearScript.h"
+#include "gearbox/NpcScripts.h"
+#include "gearmenu/PluginState.h"
+#include "model/Player.h"
+#include "support/MemoryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+class ControllerFixture : public test::MemoryFixture {
+protected:
+    void SetUp() override {
+        MemoryFixture::SetUp();
+        Discover(102);
+        sim::Player() = sim::PlayerState{};
+        playerScript = std::make_shared<CGearScript>(configs);
+    }
+    void TearDown() override {
+        sim::Player() = sim::PlayerState{};
+        MemoryFixture::TearDown();
+    }
+
+    void UpdateNPC() { npcScripts.Update(playerScript->vehicle); }
+
+    // The test's own state, with the names the plug-in's spine gives its pieces.
+    PluginState state;
+    std::vector<CGearConfig>& configs = state.library.configs;
+    std::shared_ptr<CGearScript>& playerScript = state.player;
+    CNpcScripts& npcScripts = state.npcScripts;
+    std::shared_ptr<CScriptSettings>& scriptSettings = state.settings;
+
+    static CGearConfig Record(const char* description, const std::string& model, const std::string& plate,
+                              bool readOnly = false, std::uint8_t topGear = 4) {
+        CGearConfig r;
+        r.ModelName = model;
+        r.ModelHash = sim::GameHash(model);
+        r.PlateText = plate;
+        r.LoadType = LoadTypeFromPlate(plate);
+        r.Description = description;
+        r.TopGear = topGear;
+        r.DriveMaxVel = 60.0f;
+        for (int i = 0; i <= topGear; ++i)
+            r.Ratios.push_back(i == 0 ? -4.0f : 4.0f - 0.5f * static_cast<float>(i));
+        r.ReadOnly = readOnly;
+        return r;
+    }
+
+    sim::Vehicle& SpawnModel(const std::string& id, const std::string& model, const std::string& plate) {
+        sim::VehicleSetup setup;
+        setup.plate = plate;
+        return sim::World::Get().Spawn(sim::Host::Get(), id, model, setup);
+    }
+
+    static void Enter(const sim::Vehicle& v, int seat = -1) {
+        sim::Player().vehicle = v.handle;
+        sim::Player().seat = seat;
+    }
+
+    static void AdvanceMs(double ms) { sim::Host::Get().AdvanceTime(ms); }
+};
+
+}  // namespace test
