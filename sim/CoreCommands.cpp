@@ -95,7 +95,7 @@ const Registration printFrame("print frame", [](Host& host, const CommandArgs& a
 
 const Registration printState("print state", [](Host& host, const CommandArgs& args, std::ostream& out) {
     ExpectArgs(args, 0, "print state");
-    out << State(host).dump(2) << "\n";
+    out << StateText(host);
 });
 
 const Registration dump("dump", [](Host& host, const CommandArgs& args, std::ostream&) {
