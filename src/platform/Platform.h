@@ -67,8 +67,8 @@ enum class WriteAccess {
 // Opens `path` for writing, without changing it, and closes it again; `reason` gets the system's
 // text for anything but Missing and Writable.
 [[nodiscard]] WriteAccess ProbeWrite(const std::string& path, std::string& reason);
-// The file a link finally points to; `path` itself when it is no link. Empty with `reason` set
-// when the link leads nowhere.
+// The file a link finally points to; for any other file (or none) a path of that same file, maybe
+// spelled otherwise. Empty with `reason` set when a link leads nowhere.
 [[nodiscard]] std::string LinkTarget(const std::string& path, std::string& reason);
 // Moves the file `from` over `to`, replacing it. `busy` tells whether another program holding
 // `to` open refused the move; `reason` gets the system's text on failure.

@@ -107,15 +107,22 @@ WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
 }
 
 std::string LinkTarget(const std::string& path, std::string& reason) {
+    // The final path of the open file: for a link, the file it points to, whatever kind of link it
+    // is (and however the system shows it: Wine shows a Unix link as a plain file). For any other
+    // file it names the same file, possibly spelled otherwise.
     const std::wstring wide = Wide(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return path;
+    const bool reparsePoint = [&] {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    }();
     // Opened without access rights, which a file held open by another program still allows.
     const HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        reason = SystemErrorText(GetLastError());
+        const DWORD code = GetLastError();
+        if (!reparsePoint)
+            return path;
+        reason = SystemErrorText(code);
         return {};
     }
     std::wstring target(MAX_PATH, L'\0');
@@ -127,6 +134,9 @@ std::string LinkTarget(const std::string& path, std::string& reason) {
     const DWORD code = GetLastError();
     CloseHandle(file);
     if (length == 0 || length >= target.size()) {
+        // A file system that cannot tell: a plain file is written where it is.
+        if (!reparsePoint)
+            return path;
         reason = SystemErrorText(code);
         return {};
     }
