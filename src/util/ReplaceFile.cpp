@@ -11,7 +11,8 @@
 namespace {
 
 // Another program (an editor, a virus scan) holding the file is given this long to let it go, on
-// the script's thread: the game waits for at most half a second.
+// the script's thread: the game waits at most 0.4 s for the file to open and as long again for the
+// move over it.
 constexpr int kBusyTries = 5;
 constexpr std::uint32_t kBusyPauseMs = 100;
 

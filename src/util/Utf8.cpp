@@ -10,20 +10,26 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
     if (at >= text.size())
         return 0;
     const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t least = 0;
-    char32_t value = 0;
     if (lead < 0x80)
         return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, least = 0x80, value = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, least = 0x800, value = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, least = 0x10000, value = lead & 0x07u;
-    } else {
+    // The sequence's length, the least code point it may carry (shorter ones are overlong) and the
+    // bits of its lead byte.
+    struct Form {
+        std::size_t length;
+        char32_t least;
+        char32_t value;
+    };
+    Form form{};
+    if (lead >= 0xC2 && lead <= 0xDF)
+        form = {2, 0x80, lead & 0x1Fu};
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        form = {3, 0x800, lead & 0x0Fu};
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        form = {4, 0x10000, lead & 0x07u};
+    else
         return 0;
-    }
+    const auto [length, least, first] = form;
+    char32_t value = first;
     if (text.size() - at < length)
         return 0;
     for (std::size_t i = 1; i < length; ++i) {
