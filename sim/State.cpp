@@ -1,6 +1,7 @@
 #include "State.h"
 
 #include "Registry.h"
+#include "Utf8Path.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -120,7 +121,7 @@ void WriteState(Host& host, const std::filesystem::path& file) {
     out << text;
     out.close();
     if (!out)
-        throw std::runtime_error("cannot write '" + file.string() + "'");
+        throw std::runtime_error("cannot write '" + Utf8FromPath(file) + "'");
 }
 
 }  // namespace sim
