@@ -80,6 +80,8 @@ void Host::UnregisterScript(void* module) {
 void Host::ScriptWait(std::uint32_t ms) {
     if (!fiber_ || !fiber_->OnScriptFiber())
         return;  // a wait outside the script fiber has nothing to hand back to
+    if (ms == 0 && !firstFrameWaitMs_)
+        firstFrameWaitMs_ = timeMs_;
     wakeAtMs_ = timeMs_ + ms;
     fiber_->Yield();
 }

@@ -113,6 +113,9 @@ public:
     // The host calls the registered entry again (a script restart).
     void RestartScript();
     [[nodiscard]] bool ScriptRegistered() const { return entry_ != nullptr; }
+    // Virtual time of the script's first wait of zero, the wait of a script's per-frame loop (its
+    // start-up waits are longer); nullopt before it.
+    [[nodiscard]] std::optional<double> FirstFrameWaitMs() const { return firstFrameWaitMs_; }
 
     // --- frames and time -----------------------------------------------------------------------
     // One frame: the world and time advance by one frame, then the script runs until it waits.
@@ -175,6 +178,7 @@ private:
     std::unique_ptr<ScriptFiber> fiber_;
     std::vector<std::unique_ptr<ScriptFiber>> retiredFibers_;  // parked for good after a restart
     double wakeAtMs_ = 0;
+    std::optional<double> firstFrameWaitMs_;
 
     double fps_ = 60.0;
     std::uint64_t frame_ = 0;

@@ -283,7 +283,9 @@ void GearboxPlot(Vehicle& v, const std::string& path) {
     canvas.WritePng(path);
 }
 
-const Registration command("gearbox-plot", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration command("gearbox-plot",
+    "gearbox-plot FILE.png [ID] — engine speed through the gears of the player's vehicle (or ID), and over time once driven",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.empty() || args.size() > 2 || !args[0].ends_with(".png"))
         throw ScenarioError("usage: gearbox-plot FILE.png [ID]");
     Vehicle* v = nullptr;

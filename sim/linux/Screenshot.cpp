@@ -323,7 +323,8 @@ void Screenshot(const Host& host, const std::string& path) {
     canvas.WritePng(path);
 }
 
-const Registration command("screenshot", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration command("screenshot", "screenshot FILE.png — a picture of the last frame's drawing",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1 || !args[0].ends_with(".png"))
         throw ScenarioError("usage: screenshot FILE.png");
     Screenshot(host, args[0]);

@@ -82,7 +82,9 @@ const Registration part([](Host& host) {
     });
 });
 
-const Registration driveCommand("drive", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration driveCommand("drive",
+    "drive ID throttle=T — the driver holds the throttle at T (0 to 1); the driving model moves the vehicle",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2 || !args[1].starts_with("throttle="))
         throw ScenarioError("usage: drive ID throttle=T");
     const double throttle = ParseNumber(args[1].substr(9));
@@ -91,7 +93,8 @@ const Registration driveCommand("drive", [](Host&, const CommandArgs& args, std:
     Throttles()[World::Get().Named(args[0]).handle] = static_cast<float>(throttle);
 });
 
-const Registration speedCommand("speed", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration speedCommand("speed", "speed ID MPS — set the road speed at once",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2)
         throw ScenarioError("usage: speed ID MPS");
     Vehicle& v = World::Get().Named(args[0]);

@@ -134,7 +134,8 @@ int KeyArg(const CommandArgs& args) {
     return vk;
 }
 
-const Registration keyCommand("key", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration keyCommand("key", "key down|up|tap NAME — a keyboard key by name (VK_OEM_4, UP, RETURN, F5, A, 7)",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     const int vk = KeyArg(args);
     if (args[0] == "down" || args[0] == "up")
         SetKey(vk, args[0] == "down");
@@ -144,13 +145,15 @@ const Registration keyCommand("key", [](Host&, const CommandArgs& args, std::ost
         throw ScenarioError("key down|up|tap NAME");
 });
 
-const Registration focusCommand("focus", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration focusCommand("focus", "focus on|off — whether the game window is in the foreground",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
         throw ScenarioError("focus on|off");
     host.focus = args[0] == "on";
 });
 
-const Registration controlCommand("control", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration controlCommand("control", "control down|up|tap ID — a controller control by its id",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2)
         throw ScenarioError("control down|up|tap ID");
     const int id = ParseInt(args[1]);
@@ -164,7 +167,8 @@ const Registration controlCommand("control", [](Host&, const CommandArgs& args, 
         throw ScenarioError("control down|up|tap ID");
 });
 
-const Registration cheatCommand("cheat", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration cheatCommand("cheat", "cheat TEXT — the player types a cheat text",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1 || args[0].empty())
         throw ScenarioError("cheat TEXT");
     EnterCheat(args[0]);
