@@ -101,16 +101,15 @@ void Host::RunFrame() {
     timeMs_ += 1000.0 / fps_;
     for (const auto& step : frameSteps_)
         step();
-    if (!entry_)
-        return;
-    if (!fiber_) {
+    if (entry_ && !fiber_) {
         fiber_ = MakeScriptFiber();
         wakeAtMs_ = 0;
         fiber_->Start(entry_);
-        return;
-    }
-    if (timeMs_ >= wakeAtMs_)
+    } else if (entry_ && timeMs_ >= wakeAtMs_) {
         fiber_->Resume();
+    }
+    for (const auto& step : frameEndSteps_)
+        step();
 }
 
 void Host::SetFps(double fps) {

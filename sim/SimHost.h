@@ -132,6 +132,8 @@ public:
     void AdvanceTime(double ms) { timeMs_ += ms; }
     // Called at the start of every frame, before the script runs (the world's step).
     void AddFrameStep(std::function<void()> step) { frameSteps_.push_back(std::move(step)); }
+    // Called at the end of every frame, after the script has run (what a frame left behind).
+    void AddFrameEndStep(std::function<void()> step) { frameEndSteps_.push_back(std::move(step)); }
 
     // --- world hooks: filled in by the world model ---------------------------------------------
     // worldGetAllVehicles: at most `capacity` handles.
@@ -186,6 +188,7 @@ private:
     static constexpr double kStartTimeMs = 1'000'000.0;
     double timeMs_ = kStartTimeMs;
     std::vector<std::function<void()>> frameSteps_;
+    std::vector<std::function<void()>> frameEndSteps_;
     std::map<int, std::unique_ptr<std::uint64_t>> globals_;
 };
 

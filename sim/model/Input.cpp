@@ -1,8 +1,10 @@
 // Keyboard, focus, controller and cheat input of the simulated player, the scenario commands that
-// drive them, and the per-frame effects the plug-in asks of the game while its menu is open.
+// drive them, and the per-frame effects the plug-in asks of the game while its menu is open. As in
+// the game, the last device pressed (a key or a control) is the one the player is said to use.
 #include "Input.h"
 
 #include "GameHash.h"
+#include "OnscreenKeyboard.h"
 #include "Registry.h"
 
 #include <initializer_list>
@@ -177,11 +179,14 @@ const Registration cheatCommand("cheat", "cheat TEXT — the player types a chea
 }  // namespace
 
 void SetControl(int control, bool down) {
+    if (down)
+        Keyboard().usingKeyboardAndMouse = 0;
     State().controls[control].desired = down;
     State().controlReleaseAt.erase(control);
 }
 
 void TapControl(int control) {
+    Keyboard().usingKeyboardAndMouse = 0;
     State().controls[control].desired = true;
     State().controlReleaseAt[control] = Host::Get().Frame() + 2;
 }
@@ -189,6 +194,8 @@ void TapControl(int control) {
 void SetKey(int vk, bool down) {
     if (vk < 0 || vk >= static_cast<int>(Host::Get().keysDown.size()))
         return;
+    if (down)
+        Keyboard().usingKeyboardAndMouse = 1;
     Host::Get().keysDown[static_cast<std::size_t>(vk)] = down;
     State().keyReleaseAt.erase(vk);
 }
@@ -196,6 +203,7 @@ void SetKey(int vk, bool down) {
 void TapKey(int vk) {
     if (vk < 0 || vk >= static_cast<int>(Host::Get().keysDown.size()))
         return;
+    Keyboard().usingKeyboardAndMouse = 1;
     Host::Get().keysDown[static_cast<std::size_t>(vk)] = true;
     State().keyReleaseAt[vk] = Host::Get().Frame() + 2;
 }
@@ -209,6 +217,7 @@ void ResetInput() {
     auto& host = Host::Get();
     host.keysDown.fill(false);
     host.focus = true;
+    Keyboard().usingKeyboardAndMouse = 1;
     auto& state = State();
     state.controls.clear();
     state.controlReleaseAt.clear();
