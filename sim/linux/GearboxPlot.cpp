@@ -3,6 +3,7 @@
 // now; and, when the vehicle has been driven, its gear-1 ratio, engine speed and road speed over
 // time, recorded every frame (how the simulated CVT is watched).
 #include "Canvas.h"
+#include "PlotLabels.h"
 #include "Registry.h"
 #include "SimHost.h"
 #include "model/MenuView.h"
@@ -184,18 +185,15 @@ void SawTooth(cairo_t* cr, const Panel& frame, Vehicle& v) {
         const double x = std::clamp(panel.X(vmax) - w / 2, panel.left + 4, panel.left + panel.width - 6 - w);
         labels.push_back({text, x, g, 0});
     }
-    std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.x < b.x; });
-    std::vector<double> rowEnds;  // right end of the last label in each row
-    for (Label& label : labels) {
-        label.row = 0;
-        while (label.row < rowEnds.size() && rowEnds[label.row] + 10 > label.x)
-            ++label.row;
-        if (label.row == rowEnds.size())
-            rowEnds.push_back(0);
-        rowEnds[label.row] = label.x + TextWidthPx(cr, label.text);
-    }
+    std::vector<Span> spans;
+    for (const Label& label : labels)
+        spans.push_back({label.x, label.x + TextWidthPx(cr, label.text)});
+    const std::vector<std::size_t> rows = StackInRows(spans, 10);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i].row = rows[i];
+    const std::size_t rowCount = rows.empty() ? 1 : *std::max_element(rows.begin(), rows.end()) + 1;
     constexpr double kRowHeight = 20;
-    const double headroom = 14 + kRowHeight * static_cast<double>(std::max<std::size_t>(rowEnds.size(), 1));
+    const double headroom = 14 + kRowHeight * static_cast<double>(rowCount);
     panel.y1 = std::max(1.1, panel.height / (panel.height - headroom));
     panel.yStep = 0.2;  // idle and maximum on ticks, however high the labels reach
     panel.Axes(cr, "Engine speed through the gears", "road speed (km/h)", "engine speed (1.0 = maximum)");

@@ -219,7 +219,7 @@ void Caption(cairo_t* cr, const Host& host) {
     SetFont(cr, Face::Mono, 15);
     const double width = TextWidthPx(cr, text);
     const double right = kWidth - 12, top = 8, height = 24;
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+    cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);  // opaque: the caption looks the same over anything
     RoundedBox(cr, right - width - 16, top, width + 16, height, 4);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
