@@ -73,6 +73,7 @@ void RunInteractive(Host& host, std::istream& in, std::ostream& out) {
             continue;
         }
         const bool answersKeyboard = words[0] == "keyboard" && KeyboardWaits();
+        const std::uint64_t frameBefore = host.Frame();
         try {
             (*command.handler)(host, CommandArgs(words.begin() + static_cast<std::ptrdiff_t>(command.nameWords), words.end()),
                                out);
@@ -83,8 +84,8 @@ void RunInteractive(Host& host, std::istream& in, std::ostream& out) {
             continue;
         }
         PrintNewNotifications(notificationsShown, out);
-        // `print view` has just shown it.
-        if (command.handler != printView)
+        // The view changes only in a frame; `print view` has just shown it.
+        if (host.Frame() != frameBefore && command.handler != printView)
             PrintMenuView(ReadMenuView(), out);
     }
     out << "\n";

@@ -57,9 +57,10 @@ TEST(Interactive, HelpListsEveryCommandOnOneLineAndTwoWordCommandsNameTheirForms
     }
     EXPECT_TRUE(std::is_sorted(help.begin(), help.begin() + static_cast<std::ptrdiff_t>(sim::Commands().size())));
 
-    // help COMMAND: only that command's forms.
+    // help COMMAND: only that command's forms (and no menu view: a command that runs no frame
+    // cannot change it).
     for (const std::string& line : Lines(answers[1]))
-        EXPECT_TRUE(line.starts_with("print ") || line == "(no menu on screen)") << line;
+        EXPECT_TRUE(line.starts_with("print ")) << line;
     EXPECT_NE(answers[1].find("print notifications [new] — "), std::string::npos) << answers[1];
     EXPECT_NE(answers[2].find("error: help: no command 'bogus'"), std::string::npos) << answers[2];
 
