@@ -2,6 +2,7 @@
 // restart, echo, print frame, print log, print state, dump, help.
 #include "Registry.h"
 #include "State.h"
+#include "Utf8Path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,7 @@ const Registration printLog("print log", "print log — the plug-in's log file a
     ExpectArgs(args, 0, "print log");
     std::ifstream in(LogFile(host), std::ios::binary);
     if (!in) {
-        std::cerr << "kestrova-sim: no log file at " << LogFile(host).string() << "\n";
+        std::cerr << "kestrova-sim: no log file at " << Utf8FromPath(LogFile(host)) << "\n";
         return;
     }
     std::ostringstream text;
@@ -115,7 +116,7 @@ const Registration printFrame("print frame", "print frame — the frame count, t
 const Registration printState("print state", "print state — the JSON state, indented",
     [](Host& host, const CommandArgs& args, std::ostream& out) {
     ExpectArgs(args, 0, "print state");
-    out << State(host).dump(2) << "\n";
+    out << StateText(host);
 });
 
 const Registration help("help", "help [COMMAND] — the commands with one line each, or the forms of one command",
@@ -140,7 +141,7 @@ const Registration help("help", "help [COMMAND] — the commands with one line e
 const Registration dump("dump", "dump FILE — write the JSON state to FILE now",
     [](Host& host, const CommandArgs& args, std::ostream&) {
     ExpectArgs(args, 1, "dump FILE");
-    WriteState(host, args[0]);
+    WriteState(host, PathFromUtf8(args[0]));
 });
 
 }  // namespace

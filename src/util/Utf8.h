@@ -1,0 +1,19 @@
+#pragma once
+// Walking UTF-8 text by whole characters: file names are made from the game's UTF-8 text, cut to
+// the file system's limits and compared the way Windows compares them.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Length in bytes of the well-formed character that starts at `text[at]`; 0 when the bytes there
+// do not form one (a stray continuation byte, a cut or overlong sequence, a surrogate).
+[[nodiscard]] std::size_t CharacterLength(std::string_view text, std::size_t at);
+
+// The code point of the well-formed character at `text[at]` (see CharacterLength); U+FFFD for none.
+[[nodiscard]] char32_t CodePointAt(std::string_view text, std::size_t at);
+
+// `text` with every byte that is not part of a well-formed character replaced by `replacement`.
+[[nodiscard]] std::string WellFormedUtf8(std::string_view text, char replacement);
+
+// Number of UTF-16 code units of well-formed UTF-8 `text` (two for a character beyond U+FFFF).
+[[nodiscard]] std::size_t Utf16Units(std::string_view text);
