@@ -1,9 +1,11 @@
 // The scenario commands of time and lifecycle, and the general output commands: frames, fps, wait,
-// restart, echo, print frame, print log, print state, dump.
+// restart, echo, print frame, print log, print state, dump, help.
 #include "Registry.h"
 #include "State.h"
 #include "Utf8Path.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,6 +14,10 @@
 namespace sim {
 
 namespace {
+
+// The most frames one `frames` or `wait` runs: over four hours at 60 fps, and a few minutes of real
+// time. A larger count is a mistake that would otherwise run silently for hours.
+constexpr long long kMaxFramesPerCommand = 1'000'000;
 
 void ExpectArgs(const CommandArgs& args, std::size_t count, const char* usage) {
     if (args.size() != count)
@@ -34,16 +40,16 @@ std::filesystem::path LogFile(const Host& host) {
     return host.ModulePath().parent_path() / "Kestrova" / name;
 }
 
-const Registration frames("frames", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration frames("frames", "frames N — run N frames (0 to 1000000)",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     ExpectArgs(args, 1, "frames N");
-    const int count = ParseInt(args[0]);
-    if (count < 0)
-        throw ScenarioError("frames: N must not be negative");
-    for (int i = 0; i < count; ++i)
+    const auto count = ParseIntInRange(args[0], 0, kMaxFramesPerCommand, "frames: N");
+    for (long long i = 0; i < count; ++i)
         host.RunFrame();
 });
 
-const Registration fps("fps", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration fps("fps", "fps F — the frame rate of the following frames (default 60)",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     ExpectArgs(args, 1, "fps F");
     const double value = ParseNumber(args[0]);
     if (!(value > 0.0) || value > 100000.0)
@@ -51,11 +57,20 @@ const Registration fps("fps", [](Host& host, const CommandArgs& args, std::ostre
     host.SetFps(value);
 });
 
-const Registration wait("wait", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration wait("wait",
+    "wait DURATION — run frames until that much virtual time has passed (250ms, 2s; at most 1000000 frames)",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     ExpectArgs(args, 1, "wait DURATION (250ms, 2s)");
     const double duration = ParseDuration(args[0]);
     if (duration < 0.0)
         throw ScenarioError("wait: the duration must not be negative");
+    const double longest = static_cast<double>(kMaxFramesPerCommand) * 1000.0 / host.Fps();
+    if (duration > longest) {
+        char limit[96];
+        std::snprintf(limit, sizeof limit, "wait: at most %lld frames, %gs at %g fps: '", kMaxFramesPerCommand,
+                      std::floor(longest / 1000.0), host.Fps());
+        throw ScenarioError(limit + args[0] + "'");
+    }
     // Frame times of 1/F s do not add up exactly; a microsecond of slack keeps `wait 1s` at
     // exactly F frames.
     const double until = host.TimeMs() + duration - 1e-3;
@@ -63,12 +78,14 @@ const Registration wait("wait", [](Host& host, const CommandArgs& args, std::ost
         host.RunFrame();
 });
 
-const Registration restart("restart", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration restart("restart", "restart — the host calls the script entry again (a script restart)",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     ExpectArgs(args, 0, "restart");
     host.RestartScript();
 });
 
-const Registration printLog("print log", [](Host& host, const CommandArgs& args, std::ostream& out) {
+const Registration printLog("print log", "print log — the plug-in's log file as it is now",
+    [](Host& host, const CommandArgs& args, std::ostream& out) {
     ExpectArgs(args, 0, "print log");
     std::ifstream in(LogFile(host), std::ios::binary);
     if (!in) {
@@ -80,13 +97,15 @@ const Registration printLog("print log", [](Host& host, const CommandArgs& args,
     out << text.str();
 });
 
-const Registration echo("echo", [](Host&, const CommandArgs& args, std::ostream& out) {
+const Registration echo("echo", "echo WORDS… — print the words",
+    [](Host&, const CommandArgs& args, std::ostream& out) {
     for (std::size_t i = 0; i < args.size(); ++i)
         out << (i ? " " : "") << args[i];
     out << "\n";
 });
 
-const Registration printFrame("print frame", [](Host& host, const CommandArgs& args, std::ostream& out) {
+const Registration printFrame("print frame", "print frame — the frame count, the virtual time and the frame rate",
+    [](Host& host, const CommandArgs& args, std::ostream& out) {
     ExpectArgs(args, 0, "print frame");
     char text[96];
     std::snprintf(text, sizeof text, "frame %llu, %.1f ms, %g fps\n",
@@ -94,12 +113,33 @@ const Registration printFrame("print frame", [](Host& host, const CommandArgs& a
     out << text;
 });
 
-const Registration printState("print state", [](Host& host, const CommandArgs& args, std::ostream& out) {
+const Registration printState("print state", "print state — the JSON state, indented",
+    [](Host& host, const CommandArgs& args, std::ostream& out) {
     ExpectArgs(args, 0, "print state");
     out << StateText(host);
 });
 
-const Registration dump("dump", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration help("help", "help [COMMAND] — the commands with one line each, or the forms of one command",
+    [](Host&, const CommandArgs& args, std::ostream& out) {
+    std::string asked;
+    for (const auto& word : args)
+        asked += (asked.empty() ? "" : " ") + word;
+    std::vector<const Command*> shown;
+    for (const auto& command : Commands()) {
+        if (asked.empty() || command.name == asked || command.name.starts_with(asked + " "))
+            shown.push_back(&command);
+    }
+    if (shown.empty())
+        throw ScenarioError("help: no command '" + asked + "' (help alone lists them all)");
+    std::sort(shown.begin(), shown.end(), [](const Command* a, const Command* b) { return a->name < b->name; });
+    for (const Command* command : shown)
+        out << command->help << "\n";
+    if (asked.empty())
+        out << "quit or exit ends an interactive session (kestrova-sim --interactive)\n";
+});
+
+const Registration dump("dump", "dump FILE — write the JSON state to FILE now",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     ExpectArgs(args, 1, "dump FILE");
     WriteState(host, PathFromUtf8(args[0]));
 });

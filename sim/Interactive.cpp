@@ -4,6 +4,7 @@
 #include "model/HostText.h"
 #include "model/MenuView.h"
 #include "model/Notifications.h"
+#include "model/OnscreenKeyboard.h"
 
 #include <istream>
 #include <ostream>
@@ -13,6 +14,8 @@ namespace sim {
 namespace {
 
 constexpr const char* kPrompt = "kestrova> ";
+// How long an answered keyboard is given to close and the menu to act on its text.
+constexpr double kKeyboardSettleMs = 300.0;
 
 void PrintNewNotifications(std::size_t& shown, std::ostream& out) {
     const auto& posted = Notifications().posted;
@@ -20,13 +23,36 @@ void PrintNewNotifications(std::size_t& shown, std::ostream& out) {
         out << "[notification] " << PlainText(posted[shown]) << "\n";
 }
 
+// The on-screen keyboard is open and no answer is waiting for it.
+bool KeyboardWaits() { return Keyboard().open && !Keyboard().answer; }
+
+void PrintKeyboardHint(std::ostream& out) {
+    const auto& openings = Keyboard().openings;
+    const std::string holding =
+        openings.empty() || openings.back().initialText.empty() ? "" : ", holding \"" + openings.back().initialText + "\"";
+    out << "(the on-screen keyboard is open" << holding << ": answer with keyboard TEXT or keyboard cancel)\n";
+}
+
+// After the answer to an open keyboard: frames until it has closed and the plug-in has read it, and
+// one more, so the menu is drawn again with the typed value.
+void SettleKeyboard(Host& host) {
+    const double end = host.TimeMs() + kKeyboardSettleMs;
+    while (Keyboard().open && host.TimeMs() < end)
+        host.RunFrame();
+    host.RunFrame();
+}
+
 }  // namespace
 
 void RunInteractive(Host& host, std::istream& in, std::ostream& out) {
     std::size_t notificationsShown = Notifications().posted.size();
-    out << "Type scenario commands (up, down, left, right, enter, back, menu tap the menu keys); quit ends.\n";
+    const CommandHandler* printView = FindCommand("print view");
+    out << "Type scenario commands (up, down, left, right, enter, back, menu tap the menu keys); help lists them;"
+           " quit ends.\n";
     std::string text;
     for (;;) {
+        if (KeyboardWaits())
+            PrintKeyboardHint(out);
         out << kPrompt << std::flush;
         if (!std::getline(in, text))
             break;
@@ -43,18 +69,24 @@ void RunInteractive(Host& host, std::istream& in, std::ostream& out) {
             break;
         const ResolvedCommand command = ResolveCommand(words);
         if (!command.handler) {
-            out << "error: unknown command '" << words[0] << "'\n";
+            out << "error: " << UnknownCommandMessage(words) << "\n";
             continue;
         }
+        const bool answersKeyboard = words[0] == "keyboard" && KeyboardWaits();
+        const std::uint64_t frameBefore = host.Frame();
         try {
             (*command.handler)(host, CommandArgs(words.begin() + static_cast<std::ptrdiff_t>(command.nameWords), words.end()),
                                out);
+            if (answersKeyboard)
+                SettleKeyboard(host);
         } catch (const std::exception& e) {
             out << "error: " << e.what() << "\n";
             continue;
         }
         PrintNewNotifications(notificationsShown, out);
-        PrintMenuView(ReadMenuView(), out);
+        // The view changes only in a frame; `print view` has just shown it.
+        if (host.Frame() != frameBefore && command.handler != printView)
+            PrintMenuView(ReadMenuView(), out);
     }
     out << "\n";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // kestrova-sim --interactive: scenario commands typed one line at a time; after each, the new
-// notifications and the menu as it stands.
+// notifications and, when it ran frames, the menu as it stands. While the on-screen keyboard waits
+// for an answer, the prompt says how to give it; an answer runs the frames that let the menu take it.
 #include "SimHost.h"
 
 #include <iosfwd>

@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -10,8 +11,8 @@ std::vector<ModelPart>& ModelParts() {
     return parts;
 }
 
-std::vector<std::pair<std::string, CommandHandler>>& Commands() {
-    static std::vector<std::pair<std::string, CommandHandler>> commands;
+std::vector<Command>& Commands() {
+    static std::vector<Command> commands;
     return commands;
 }
 
@@ -21,15 +22,15 @@ std::vector<DumpSection>& DumpSections() {
 }
 
 Registration::Registration(ModelPart part) { ModelParts().push_back(std::move(part)); }
-Registration::Registration(std::string command, CommandHandler handler) {
-    Commands().emplace_back(std::move(command), std::move(handler));
+Registration::Registration(std::string command, std::string help, CommandHandler handler) {
+    Commands().push_back({std::move(command), std::move(help), std::move(handler)});
 }
 Registration::Registration(DumpSection section) { DumpSections().push_back(std::move(section)); }
 
 const CommandHandler* FindCommand(const std::string& name) {
-    for (const auto& [commandName, handler] : Commands()) {
-        if (commandName == name)
-            return &handler;
+    for (const auto& command : Commands()) {
+        if (command.name == name)
+            return &command.handler;
     }
     return nullptr;
 }
@@ -44,6 +45,25 @@ ResolvedCommand ResolveCommand(const std::vector<std::string>& words) {
             return {handler, 1};
     }
     return {};
+}
+
+std::string UnknownCommandMessage(const std::vector<std::string>& words) {
+    if (words.empty())
+        return "no command";
+    std::vector<std::string> forms;
+    for (const auto& command : Commands()) {
+        if (command.name.starts_with(words[0] + " "))
+            forms.push_back(command.name);
+    }
+    if (forms.empty())
+        return "unknown command '" + words[0] + "'";
+    std::sort(forms.begin(), forms.end());
+    std::string list;
+    for (const auto& form : forms)
+        list += (list.empty() ? "" : ", ") + form;
+    if (words.size() == 1)
+        return words[0] + " needs a second word: " + list;
+    return "unknown command '" + words[0] + " " + words[1] + "' (" + words[0] + " has: " + list + ")";
 }
 
 double ParseNumber(const std::string& word) {
@@ -61,8 +81,23 @@ int ParseInt(const std::string& word) {
     const char* begin = word.data();
     const char* end = begin + word.size();
     const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec == std::errc::result_out_of_range && ptr == end)
+        throw ScenarioError("a whole number out of range: '" + word + "'");
     if (ec != std::errc() || ptr != end)
         throw ScenarioError("not a whole number: '" + word + "'");
+    return value;
+}
+
+long long ParseIntInRange(const std::string& word, long long low, long long high, const std::string& what) {
+    long long value = 0;
+    const char* begin = word.data();
+    const char* end = begin + word.size();
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        throw ScenarioError("not a whole number: '" + word + "'");
+    if (ec == std::errc::result_out_of_range || value < low || value > high)
+        throw ScenarioError(what + " must be from " + std::to_string(low) + " to " + std::to_string(high) + ": '" +
+                            word + "'");
     return value;
 }
 

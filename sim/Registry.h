@@ -34,15 +34,23 @@ using ModelPart = std::function<void(Host& host)>;
 // first two words before its first word alone, so the sub-forms of a command are separate
 // registrations: `print` has no handler of its own, each part registers "print menu",
 // "print vehicle" and so on, and the handler receives the words after the name.
+// A command also registers its help line, its usage and what it does ("frames N — run N frames"),
+// shown by `help`.
 struct Registration {
     explicit Registration(ModelPart part);
-    Registration(std::string command, CommandHandler handler);
+    Registration(std::string command, std::string help, CommandHandler handler);
     explicit Registration(DumpSection section);
+};
+
+struct Command {
+    std::string name;
+    std::string help;
+    CommandHandler handler;
 };
 
 // Parts registered so far (the host installs them when it is created).
 [[nodiscard]] std::vector<ModelPart>& ModelParts();
-[[nodiscard]] std::vector<std::pair<std::string, CommandHandler>>& Commands();
+[[nodiscard]] std::vector<Command>& Commands();
 [[nodiscard]] std::vector<DumpSection>& DumpSections();
 // The handler of a command name, or null.
 [[nodiscard]] const CommandHandler* FindCommand(const std::string& name);
@@ -54,10 +62,16 @@ struct ResolvedCommand {
     std::size_t nameWords = 0;
 };
 [[nodiscard]] ResolvedCommand ResolveCommand(const std::vector<std::string>& words);
+// Why a line's words name no command: "unknown command 'x'", or for the first word of two-word
+// names given alone or with a wrong second word ("print", "print colours"), the forms it has.
+[[nodiscard]] std::string UnknownCommandMessage(const std::vector<std::string>& words);
 
 // Helpers for command arguments: "key=value" options and numbers, throwing ScenarioError.
 [[nodiscard]] double ParseNumber(const std::string& word);
 [[nodiscard]] int ParseInt(const std::string& word);
+// A whole number from `low` to `high`; anything else (a number too large for any type as well)
+// throws "WHAT must be from LOW to HIGH: 'WORD'".
+[[nodiscard]] long long ParseIntInRange(const std::string& word, long long low, long long high, const std::string& what);
 // "250ms" or "2s" in milliseconds.
 [[nodiscard]] double ParseDuration(const std::string& word);
 // "on" or "off".

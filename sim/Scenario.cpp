@@ -42,19 +42,6 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
-namespace {
-
-// Whether `word` begins two-word command names ("print" of "print log").
-bool HasSubcommands(const std::string& word) {
-    for (const auto& command : Commands()) {
-        if (command.first.starts_with(word + " "))
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 std::vector<ScenarioLine> ReadScenario(std::istream& in) {
     std::vector<ScenarioLine> lines;
     std::string text;
@@ -69,12 +56,8 @@ std::vector<ScenarioLine> ReadScenario(std::istream& in) {
         if (line.words.empty())
             continue;
         line.command = ResolveCommand(line.words);
-        if (!line.command.handler) {
-            const std::string name = line.words.size() >= 2 && HasSubcommands(line.words[0])
-                                         ? line.words[0] + " " + line.words[1]
-                                         : line.words[0];
-            throw LineError(number, 2, "unknown command '" + name + "'");
-        }
+        if (!line.command.handler)
+            throw LineError(number, 2, UnknownCommandMessage(line.words));
         lines.push_back(std::move(line));
     }
     if (in.bad())

@@ -96,6 +96,8 @@ void Host::UnregisterScript(void* module) {
 void Host::ScriptWait(std::uint32_t ms) {
     if (!fiber_ || !fiber_->OnScriptFiber())
         return;  // a wait outside the script fiber has nothing to hand back to
+    if (ms == 0 && !firstFrameWaitMs_)
+        firstFrameWaitMs_ = timeMs_;
     wakeAtMs_ = timeMs_ + ms;
     fiber_->Yield();
 }
@@ -115,16 +117,15 @@ void Host::RunFrame() {
     timeMs_ += 1000.0 / fps_;
     for (const auto& step : frameSteps_)
         step();
-    if (!entry_)
-        return;
-    if (!fiber_) {
+    if (entry_ && !fiber_) {
         fiber_ = MakeScriptFiber();
         wakeAtMs_ = 0;
         fiber_->Start(entry_);
-        return;
-    }
-    if (timeMs_ >= wakeAtMs_)
+    } else if (entry_ && timeMs_ >= wakeAtMs_) {
         fiber_->Resume();
+    }
+    for (const auto& step : frameEndSteps_)
+        step();
 }
 
 void Host::SetFps(double fps) {

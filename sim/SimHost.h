@@ -122,6 +122,9 @@ public:
     // The host calls the registered entry again (a script restart).
     void RestartScript();
     [[nodiscard]] bool ScriptRegistered() const { return entry_ != nullptr; }
+    // Virtual time of the script's first wait of zero, the wait of a script's per-frame loop (its
+    // start-up waits are longer); nullopt before it.
+    [[nodiscard]] std::optional<double> FirstFrameWaitMs() const { return firstFrameWaitMs_; }
 
     // --- frames and time -----------------------------------------------------------------------
     // One frame: the world and time advance by one frame, then the script runs until it waits.
@@ -138,6 +141,8 @@ public:
     void AdvanceTime(double ms) { timeMs_ += ms; }
     // Called at the start of every frame, before the script runs (the world's step).
     void AddFrameStep(std::function<void()> step) { frameSteps_.push_back(std::move(step)); }
+    // Called at the end of every frame, after the script has run (what a frame left behind).
+    void AddFrameEndStep(std::function<void()> step) { frameEndSteps_.push_back(std::move(step)); }
 
     // --- world hooks: filled in by the world model ---------------------------------------------
     // worldGetAllVehicles: at most `capacity` handles.
@@ -187,6 +192,7 @@ private:
     std::unique_ptr<ScriptFiber> fiber_;
     std::vector<std::unique_ptr<ScriptFiber>> retiredFibers_;  // parked for good after a restart
     double wakeAtMs_ = 0;
+    std::optional<double> firstFrameWaitMs_;
 
     double fps_ = 60.0;
     std::uint64_t frame_ = 0;
@@ -194,6 +200,7 @@ private:
     static constexpr double kStartTimeMs = 1'000'000.0;
     double timeMs_ = kStartTimeMs;
     std::vector<std::function<void()>> frameSteps_;
+    std::vector<std::function<void()>> frameEndSteps_;
     std::map<int, std::unique_ptr<std::uint64_t>> globals_;
 };
 

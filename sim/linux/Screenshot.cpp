@@ -210,6 +210,22 @@ void RoundedBox(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_close_path(cr);
 }
 
+// The frame number, drawn last at the top right, on a dark box: nothing the plug-in draws covers it
+// (the menu sits at the left by default, and even a menu moved there is drawn below it).
+void Caption(cairo_t* cr, const Host& host) {
+    char text[96];
+    std::snprintf(text, sizeof text, "kestrova-sim  frame %llu  %.1f s", static_cast<unsigned long long>(host.Frame()),
+                  host.ElapsedMs() / 1000.0);
+    SetFont(cr, Face::Mono, 15);
+    const double width = TextWidthPx(cr, text);
+    const double right = kWidth - 12, top = 8, height = 24;
+    cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);  // opaque: the caption looks the same over anything
+    RoundedBox(cr, right - width - 16, top, width + 16, height, 4);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    ShowText(cr, right - width - 8, top + 17, text);
+}
+
 // The instructional buttons movie, drawn this frame: slot 0 rightmost, as the host lays them out.
 void DrawButtonStrip(cairo_t* cr) {
     bool drawn = false;
@@ -224,7 +240,7 @@ void DrawButtonStrip(cairo_t* cr) {
         if (call.method == "CLEAR_ALL")
             slots.clear();
         if (call.method == "SET_DATA_SLOT" && call.args.size() >= 3)
-            slots.emplace_back(call.args[1].text, call.args[2].text);
+            slots.emplace_back(ButtonName(call.args[1].text), call.args[2].text);
     }
     if (slots.empty())
         return;
@@ -280,20 +296,10 @@ void DrawNotifications(cairo_t* cr) {
     }
 }
 
-void Caption(cairo_t* cr, const Host& host) {
-    char text[96];
-    std::snprintf(text, sizeof text, "kestrova-sim  frame %llu  %.1f s", static_cast<unsigned long long>(host.Frame()),
-                  host.ElapsedMs() / 1000.0);
-    SetFont(cr, Face::Mono, 15);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
-    ShowText(cr, 12, 22, text);
-}
-
 void Screenshot(const Host& host, const std::string& path) {
     Canvas canvas(kWidth, kHeight);
     cairo_t* cr = canvas.Cr();
     Backdrop(cr);
-    Caption(cr, host);
     DrawNotifications(cr);
 
     // Every draw in the order the host received it.
@@ -320,10 +326,12 @@ void Screenshot(const Host& host, const std::string& path) {
             DrawText(cr, frame.texts[item.index]);
     }
     DrawButtonStrip(cr);
+    Caption(cr, host);
     canvas.WritePng(path);
 }
 
-const Registration command("screenshot", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration command("screenshot", "screenshot FILE.png — a picture of the last frame's drawing",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1 || !args[0].ends_with(".png"))
         throw ScenarioError("usage: screenshot FILE.png");
     Screenshot(host, args[0]);

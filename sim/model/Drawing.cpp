@@ -164,7 +164,9 @@ std::string Quoted(const std::string& text) {
 
 const Registration part(Install);
 
-const Registration screenCommand("screen", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration screenCommand("screen",
+    "screen WIDTH HEIGHT [aspect=A] [physical=A] [safezone=Z] — the screen resolution",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() < 2)
         throw ScenarioError("screen WIDTH HEIGHT [aspect=A] [physical=A] [safezone=Z]");
     Screen& screen = State().screen;
@@ -188,7 +190,9 @@ const Registration screenCommand("screen", [](Host&, const CommandArgs& args, st
     }
 });
 
-const Registration printMenu("print menu", [](Host&, const CommandArgs& args, std::ostream& out) {
+const Registration printMenu("print menu",
+    "print menu — the texts drawn in the last frame, with position, font, scale and colour",
+    [](Host&, const CommandArgs& args, std::ostream& out) {
     if (!args.empty())
         throw ScenarioError("print menu takes no arguments");
     PrintMenu(out);

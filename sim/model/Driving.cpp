@@ -16,6 +16,7 @@ namespace {
 constexpr float kAcceleration = 6.0f;   // m/s² at full throttle
 constexpr float kRollingDrag = 0.04f;   // 1/s
 constexpr float kCoastBrake = 1.0f;     // m/s² with the throttle closed
+constexpr float kOverRevBrake = 4.0f;   // m/s² while the car is faster than its gearing allows
 
 // The throttle each vehicle's driver holds (absent: not driven by the scenario).
 std::map<int, float>& Throttles() {
@@ -35,6 +36,22 @@ float TopSpeed(const Vehicle& v) {
             smallest = ratio;
     }
     return smallest > 0.0f ? maxVel / smallest : maxVel;
+}
+
+// m/s² at this road speed. The engine pulls with the throttle up to its top speed and its pull fades
+// out over the next 10 %; past that it runs above its maximum and brakes the car (when a longer
+// ratio is written, the top speed drops and the car slows down over a few seconds, as a real one
+// would, instead of losing its speed in one frame).
+float Acceleration(const Vehicle& v, float drive) {
+    const float top = TopSpeed(v);
+    const float fadeEnd = 1.1f * top;
+    const float pull = top > 0.0f ? std::clamp((fadeEnd - v.roadSpeed) / (fadeEnd - top), 0.0f, 1.0f) : 0.0f;
+    float accel = drive * kAcceleration * pull - kRollingDrag * v.roadSpeed;
+    if (drive < 0.05f)
+        accel -= kCoastBrake;
+    if (v.roadSpeed > fadeEnd)
+        accel -= kOverRevBrake;
+    return accel;
 }
 
 // Writes the wheels, gear and engine speed that go with the vehicle's road speed.
@@ -73,16 +90,15 @@ const Registration part([](Host& host) {
                 continue;
             const float drive = v->engineOn && !v->dead ? throttle : 0.0f;
             v->Set<float>(v->layout.throttle, drive);
-            const float brake = drive < 0.05f ? kCoastBrake : 0.0f;
-            const float accel = drive * kAcceleration - kRollingDrag * v->roadSpeed - brake;
-            const float limit = 1.1f * TopSpeed(*v);
-            v->roadSpeed = std::clamp(v->roadSpeed + accel * dt, 0.0f, limit);
+            v->roadSpeed = std::max(0.0f, v->roadSpeed + Acceleration(*v, drive) * dt);
             FollowRoadSpeed(*v);
         }
     });
 });
 
-const Registration driveCommand("drive", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration driveCommand("drive",
+    "drive ID throttle=T — the driver holds the throttle at T (0 to 1); the driving model moves the vehicle",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2 || !args[1].starts_with("throttle="))
         throw ScenarioError("usage: drive ID throttle=T");
     const double throttle = ParseNumber(args[1].substr(9));
@@ -91,7 +107,8 @@ const Registration driveCommand("drive", [](Host&, const CommandArgs& args, std:
     Throttles()[World::Get().Named(args[0]).handle] = static_cast<float>(throttle);
 });
 
-const Registration speedCommand("speed", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration speedCommand("speed", "speed ID MPS — set the road speed at once",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2)
         throw ScenarioError("usage: speed ID MPS");
     Vehicle& v = World::Get().Named(args[0]);

@@ -255,7 +255,9 @@ const Registration part([](Host& host) {
     host.AddFrameStep([&host] { Prepare(host); });
 });
 
-const Registration absentCommand("absent", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration absentCommand("absent",
+    "absent NAME — leave a code pattern out of the stand-in executable (entity, gear, driveforce, rpm, handling, throttle, wheels, wheelangvel, fallback, scripthook)",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1)
         throw ScenarioError("absent PATTERN|fallback|scripthook");
     if (args[0] == "fallback")

@@ -20,7 +20,9 @@ fs::path UnderRoot(const Host& host, const std::string& word) {
     return host.Config().root / relative;
 }
 
-const Registration removeCommand("file remove", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration removeCommand("file remove",
+    "file remove PATH — the player deletes a file or a folder under the root",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1)
         throw ScenarioError("usage: file remove PATH");
     std::error_code ec;
@@ -29,7 +31,9 @@ const Registration removeCommand("file remove", [](Host& host, const CommandArgs
         throw ScenarioError("cannot remove '" + args[0] + "': " + ec.message());
 });
 
-const Registration folderCommand("file folder", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration folderCommand("file folder",
+    "file folder PATH — the player makes a folder (and its parents) under the root",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1)
         throw ScenarioError("usage: file folder PATH");
     std::error_code ec;

@@ -1,8 +1,10 @@
 // Keyboard, focus, controller and cheat input of the simulated player, the scenario commands that
-// drive them, and the per-frame effects the plug-in asks of the game while its menu is open.
+// drive them, and the per-frame effects the plug-in asks of the game while its menu is open. As in
+// the game, the last device pressed (a key or a control) is the one the player is said to use.
 #include "Input.h"
 
 #include "GameHash.h"
+#include "OnscreenKeyboard.h"
 #include "Registry.h"
 
 #include <initializer_list>
@@ -140,7 +142,8 @@ int KeyArg(const CommandArgs& args) {
     return vk;
 }
 
-const Registration keyCommand("key", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration keyCommand("key", "key down|up|tap NAME — a keyboard key by name (VK_OEM_4, UP, RETURN, F5, A, 7)",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     const int vk = KeyArg(args);
     if (args[0] == "down" || args[0] == "up")
         SetKey(vk, args[0] == "down");
@@ -150,13 +153,15 @@ const Registration keyCommand("key", [](Host&, const CommandArgs& args, std::ost
         throw ScenarioError("key down|up|tap NAME");
 });
 
-const Registration focusCommand("focus", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration focusCommand("focus", "focus on|off — whether the game window is in the foreground",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
         throw ScenarioError("focus on|off");
     host.focus = args[0] == "on";
 });
 
-const Registration controlCommand("control", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration controlCommand("control", "control down|up|tap ID — a controller control by its id",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2)
         throw ScenarioError("control down|up|tap ID");
     const int id = ParseInt(args[1]);
@@ -170,7 +175,8 @@ const Registration controlCommand("control", [](Host&, const CommandArgs& args, 
         throw ScenarioError("control down|up|tap ID");
 });
 
-const Registration cheatCommand("cheat", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration cheatCommand("cheat", "cheat TEXT — the player types a cheat text",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1 || args[0].empty())
         throw ScenarioError("cheat TEXT");
     EnterCheat(args[0]);
@@ -179,11 +185,14 @@ const Registration cheatCommand("cheat", [](Host&, const CommandArgs& args, std:
 }  // namespace
 
 void SetControl(int control, bool down) {
+    if (down)
+        Keyboard().usingKeyboardAndMouse = 0;
     State().controls[control].desired = down;
     State().controlReleaseAt.erase(control);
 }
 
 void TapControl(int control) {
+    Keyboard().usingKeyboardAndMouse = 0;
     State().controls[control].desired = true;
     State().controlReleaseAt[control] = Host::Get().Frame() + 2;
 }
@@ -191,6 +200,8 @@ void TapControl(int control) {
 void SetKey(int vk, bool down) {
     if (vk < 0 || vk >= static_cast<int>(Host::Get().keysDown.size()))
         return;
+    if (down)
+        Keyboard().usingKeyboardAndMouse = 1;
     Host::Get().keysDown[static_cast<std::size_t>(vk)] = down;
     State().keyReleaseAt.erase(vk);
 }
@@ -198,6 +209,7 @@ void SetKey(int vk, bool down) {
 void TapKey(int vk) {
     if (vk < 0 || vk >= static_cast<int>(Host::Get().keysDown.size()))
         return;
+    Keyboard().usingKeyboardAndMouse = 1;
     Host::Get().keysDown[static_cast<std::size_t>(vk)] = true;
     State().keyReleaseAt[vk] = Host::Get().Frame() + 2;
 }
@@ -211,6 +223,7 @@ void ResetInput() {
     auto& host = Host::Get();
     host.keysDown.fill(false);
     host.focus = true;
+    Keyboard().usingKeyboardAndMouse = 1;
     auto& state = State();
     state.controls.clear();
     state.controlReleaseAt.clear();

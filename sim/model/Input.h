@@ -9,6 +9,8 @@
 
 namespace sim {
 
+// Pressing a control makes the player one who uses the controller, pressing a key one who uses
+// keyboard and mouse (the keyboard-kind query and the instructional buttons follow).
 // Desired state of a controller control from the next frame on.
 void SetControl(int control, bool down);
 // Down in the next frame, up in the one after.
@@ -19,7 +21,7 @@ void SetKey(int vk, bool down);
 void TapKey(int vk);
 // The cheat query reports this text in the next frame only.
 void EnterCheat(const std::string& text);
-// Every key and control up, focus on, no cheat pending (a fresh player between in-process tests).
+// Every key and control up, focus on, keyboard and mouse in use, no cheat pending (a fresh player between in-process tests).
 void ResetInput();
 // Virtual-key code of a key name ("VK_OEM_4", "UP", "A", "7"), or -1.
 [[nodiscard]] int KeyCodeByName(const std::string& name);

@@ -2,8 +2,10 @@
 // `back` and `menu` tap the key bound to that action in settings_menu.ini of the plug-in's data
 // folder (its own reading of the file: section MENU, key and section names in any letter case), or
 // the default key, and then run frames for 300 ms, so the menu has acted and the next tap is not
-// lost to its repeat delay.
+// lost to its repeat delay. A `menu` tap that leaves the menu as it was says why, when the host can
+// tell (no focus, no script, the plug-in still starting up).
 #include "Input.h"
+#include "MenuView.h"
 #include "Registry.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 
 namespace sim {
 
@@ -20,12 +23,17 @@ struct Binding {
     const char* command;
     const char* setting;
     const char* defaultKey;
+    const char* help;
 };
 
 constexpr Binding kBindings[] = {
-    {"menu", "MenuKey", "VK_OEM_4"},     {"up", "MenuUp", "UP"},         {"down", "MenuDown", "DOWN"},
-    {"left", "MenuLeft", "LEFT"},        {"right", "MenuRight", "RIGHT"}, {"select", "MenuSelect", "RETURN"},
-    {"back", "MenuCancel", "BACKSPACE"},
+    {"menu", "MenuKey", "VK_OEM_4", "menu — tap the menu key (MenuKey) and run frames for 300 ms"},
+    {"up", "MenuUp", "UP", "up — tap MenuUp and run frames for 300 ms"},
+    {"down", "MenuDown", "DOWN", "down — tap MenuDown and run frames for 300 ms"},
+    {"left", "MenuLeft", "LEFT", "left — tap MenuLeft and run frames for 300 ms"},
+    {"right", "MenuRight", "RIGHT", "right — tap MenuRight and run frames for 300 ms"},
+    {"select", "MenuSelect", "RETURN", "select — tap MenuSelect and run frames for 300 ms (a bare enter too)"},
+    {"back", "MenuCancel", "BACKSPACE", "back — tap MenuCancel and run frames for 300 ms"},
 };
 
 constexpr double kSettleMs = 300.0;
@@ -71,28 +79,56 @@ std::filesystem::path SettingsFile(const Host& host) {
     return std::filesystem::is_directory(local.parent_path()) ? local : beside;
 }
 
-void Tap(Host& host, const Binding& binding) {
+// Why a tap of the menu key left the menu as it was, when the host can tell; empty otherwise.
+std::string WhyMenuKeyIgnored(const Host& host, double tappedAtMs) {
+    if (!host.focus)
+        return "the game window is not in the foreground (focus off), so every key reads as up";
+    if (!host.ScriptRegistered())
+        return "the plug-in has no script registered with the host, so nothing reads the keys";
+    const auto loopFrom = host.FirstFrameWaitMs();
+    if (!loopFrom || *loopFrom >= tappedAtMs || tappedAtMs - *loopFrom < kSettleMs) {
+        const std::string since =
+            loopFrom && *loopFrom < tappedAtMs
+                ? "its script began its frame loop " + std::to_string(static_cast<long long>(tappedAtMs - *loopFrom)) +
+                      " ms before the tap"
+                : "its script had not begun its frame loop when the key went down";
+        return "the plug-in was still starting up (" + since +
+               ", and the menu takes no key for a moment after start-up); wait 300ms and tap again";
+    }
+    return "";
+}
+
+void Tap(Host& host, const Binding& binding, std::ostream& out) {
     const std::string name = MenuSetting(SettingsFile(host), binding.setting).value_or(binding.defaultKey);
     const int vk = KeyCodeByName(name);
     if (vk < 0)
         throw ScenarioError(std::string(binding.setting) + " is bound to no key ('" + name + "')");
+    const bool toggles = std::string(binding.command) == "menu";
+    const bool openBefore = toggles && ReadMenuView().open;
+    const double tappedAt = host.TimeMs();
     TapKey(vk);
     const double end = host.TimeMs() + kSettleMs;
     host.RunFrame();
     host.RunFrame();
     while (host.TimeMs() < end)
         host.RunFrame();
+    if (toggles && ReadMenuView().open == openBefore) {
+        if (const std::string why = WhyMenuKeyIgnored(host, tappedAt); !why.empty())
+            out << "note: the menu key changed nothing: " << why << "\n";
+    }
 }
 
 struct ShortForms {
     std::vector<Registration> registrations;
     ShortForms() {
         for (const Binding& binding : kBindings) {
-            registrations.emplace_back(binding.command, [&binding](Host& host, const CommandArgs& args, std::ostream&) {
-                if (!args.empty())
-                    throw ScenarioError(std::string(binding.command) + " takes no arguments");
-                Tap(host, binding);
-            });
+            registrations.emplace_back(binding.command, binding.help,
+                                       [&binding](Host& host, const CommandArgs& args, std::ostream& out) {
+                                           if (!args.empty())
+                                               throw ScenarioError(std::string(binding.command) +
+                                                                   " takes no arguments");
+                                           Tap(host, binding, out);
+                                       });
         }
     }
 };

@@ -150,7 +150,8 @@ void PrintMenuView(const MenuView& view, std::ostream& out) {
 
 namespace {
 
-const Registration printView("print view", [](Host&, const CommandArgs& args, std::ostream& out) {
+const Registration printView("print view", "print view — the menu as a person reads it, from the last frame",
+    [](Host&, const CommandArgs& args, std::ostream& out) {
     if (!args.empty())
         throw ScenarioError("print view takes no arguments");
     PrintMenuView(ReadMenuView(), out);

@@ -3,6 +3,7 @@
 #include "Movies.h"
 
 #include "ModelNames.h"
+#include "OnscreenKeyboard.h"
 
 #include "Registry.h"
 
@@ -20,6 +21,18 @@ constexpr std::uint64_t kArgFloat = 0xd69736aae04db51aULL;
 constexpr std::uint64_t kArgBool = 0xc58424ba936eb458ULL;
 constexpr std::uint64_t kArgPlain = 0xba7148484bd90365ULL;
 constexpr std::uint64_t kButtonText = 0x0499d7b09fc9b407ULL;
+
+// The front-end controls' buttons: on the keyboard, and the glyph on the pad.
+struct ButtonNames {
+    int control;
+    const char* key;
+    const char* pad;
+};
+constexpr ButtonNames kButtonNames[] = {
+    {172, "Up", "D-pad up"}, {173, "Down", "D-pad down"}, {174, "Left", "D-pad left"},
+    {175, "Right", "D-pad right"}, {176, "Enter", "A"},  {177, "Backspace", "B"},
+    {201, "Enter", "A"},     {202, "Esc", "B"},
+};
 
 struct MovieState {
     std::map<int, Movie> movies;
@@ -103,6 +116,14 @@ const Registration part(Install);
 const std::map<int, Movie>& Movies() { return State().movies; }
 const std::vector<MovieCall>& MovieCalls() { return State().calls; }
 const std::vector<MovieDraw>& MovieDraws() { return State().draws; }
+
+std::string ButtonName(const std::string& buttonText) {
+    for (const ButtonNames& names : kButtonNames) {
+        if (buttonText == "b_" + std::to_string(names.control))
+            return Keyboard().usingKeyboardAndMouse != 0 ? names.key : names.pad;
+    }
+    return buttonText;
+}
 
 void AddMovieTextArg(const std::string& text) { AddArg({"text", text, 0}); }
 

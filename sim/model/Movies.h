@@ -40,6 +40,10 @@ struct Movie {
 // Method calls and draws of the most recent frame.
 [[nodiscard]] const std::vector<MovieCall>& MovieCalls();
 [[nodiscard]] const std::vector<MovieDraw>& MovieDraws();
+// What the instructional buttons show for a button text of the control-button native ("b_176"):
+// the key's name for a player on keyboard and mouse ("Enter"), the pad's glyph letter otherwise
+// ("A"); the text itself for a control the host model does not name.
+[[nodiscard]] std::string ButtonName(const std::string& buttonText);
 // A text argument built by a text command (called by the text-command model).
 void AddMovieTextArg(const std::string& text);
 

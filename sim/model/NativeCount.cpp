@@ -12,7 +12,9 @@
 namespace sim {
 namespace {
 
-const Registration printNatives("print natives", [](Host& host, const CommandArgs& args, std::ostream& out) {
+const Registration printNatives("print natives",
+    "print natives [each] — the number of native calls so far (each: first every hash with its count)",
+    [](Host& host, const CommandArgs& args, std::ostream& out) {
     const bool each = args.size() == 1 && args[0] == "each";
     if (!args.empty() && !each)
         throw ScenarioError("usage: print natives [each]");

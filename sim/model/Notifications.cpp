@@ -46,11 +46,15 @@ const Registration natives([](Host& host) {
     });
 });
 
-const Registration print("print notifications", [](Host&, const CommandArgs& args, std::ostream& out) {
-    if (!args.empty())
-        throw ScenarioError("usage: print notifications");
-    for (const auto& text : Notifications().posted)
-        out << Quoted(text) << "\n";
+const Registration print("print notifications",
+    "print notifications [new] — every notification posted so far (new: only those posted since the last print notifications)",
+    [](Host&, const CommandArgs& args, std::ostream& out) {
+    if (args.size() > 1 || (args.size() == 1 && args[0] != "new"))
+        throw ScenarioError("usage: print notifications [new]");
+    auto& feed = Notifications();
+    for (std::size_t i = args.empty() ? 0 : feed.printed; i < feed.posted.size(); ++i)
+        out << Quoted(feed.posted[i]) << "\n";
+    feed.printed = feed.posted.size();
 });
 
 const Registration dump([](Host&, nlohmann::json& state) { state["notifications"] = Notifications().posted; });

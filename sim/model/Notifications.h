@@ -11,6 +11,7 @@ struct NotificationFeed {
     std::vector<std::string> posted;                   // every text posted, in order
     std::vector<std::pair<int, std::string>> onScreen;  // handle and text, not yet removed
     int nextHandle = 1;
+    std::size_t printed = 0;  // how many `posted` a `print notifications` has shown, up to the last one
 };
 
 [[nodiscard]] NotificationFeed& Notifications();

@@ -52,7 +52,9 @@ const Registration natives([](Host& host) {
     });
 });
 
-const Registration command("keyboard", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration command("keyboard",
+    "keyboard TEXT | keyboard cancel — the answer to the next (or the open) on-screen keyboard",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1)
         throw ScenarioError("usage: keyboard TEXT | keyboard cancel");
     std::optional<std::string> answer;

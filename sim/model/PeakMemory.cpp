@@ -10,7 +10,8 @@
 namespace sim {
 namespace {
 
-const Registration printPeakMemory("print memory", [](Host&, const CommandArgs& args, std::ostream& out) {
+const Registration printPeakMemory("print memory", "print memory — the simulator's peak resident memory so far",
+    [](Host&, const CommandArgs& args, std::ostream& out) {
     if (!args.empty())
         throw ScenarioError("usage: print memory");
     std::ifstream status("/proc/self/status");

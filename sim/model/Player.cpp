@@ -68,7 +68,9 @@ const Registration natives([](Host& host) {
     });
 });
 
-const Registration enterCommand("enter", [](Host& host, const CommandArgs& args, std::ostream& out) {
+const Registration enterCommand("enter",
+    "enter ID [seat=driver|passenger] — the player takes a seat (a bare enter is select)",
+    [](Host& host, const CommandArgs& args, std::ostream& out) {
     // A bare `enter` is the short form of the menu's select key (`select`, MenuKeys.cpp).
     if (const CommandHandler* select = args.empty() ? FindCommand("select") : nullptr) {
         (*select)(host, args, out);
@@ -92,20 +94,23 @@ const Registration enterCommand("enter", [](Host& host, const CommandArgs& args,
     Player().seat = seat;
 });
 
-const Registration leaveCommand("leave", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration leaveCommand("leave", "leave — the player gets out",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (!args.empty())
         throw ScenarioError("usage: leave");
     Player().vehicle = 0;
     Player().seat = 0;
 });
 
-const Registration engineCommand("engine", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration engineCommand("engine", "engine ID on|off — switch the vehicle's engine",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2)
         throw ScenarioError("usage: engine ID on|off");
     World::Get().Named(args[0]).engineOn = ParseOnOff(args[1]);
 });
 
-const Registration killCommand("kill", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration killCommand("kill", "kill ID — the vehicle is dead",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1)
         throw ScenarioError("usage: kill ID");
     Vehicle& v = World::Get().Named(args[0]);
@@ -115,7 +120,9 @@ const Registration killCommand("kill", [](Host&, const CommandArgs& args, std::o
 
 // `delete ID` deletes at once; with `at=N` or `native=HASH` the deletion is armed to strike while
 // the script runs inside a frame (VehicleFaults.cpp).
-const Registration deleteCommand("delete", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration deleteCommand("delete",
+    "delete ID [at=N] [native=HASH] — the vehicle no longer exists (at once, or at a native call inside the next frame)",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.empty())
         throw ScenarioError("usage: delete ID [at=N] [native=HASH]");
     Vehicle& v = World::Get().Named(args[0]);

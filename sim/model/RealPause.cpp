@@ -11,10 +11,17 @@
 namespace sim {
 namespace {
 
-const Registration pauseCommand("pause", [](Host&, const CommandArgs& args, std::ostream&) {
+constexpr double kMaxPauseMs = 60'000.0;
+
+const Registration pauseCommand("pause",
+    "pause DURATION — the simulator sleeps for real time and runs no frame (at most 60s)",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1)
         throw ScenarioError("usage: pause DURATION");
     const double ms = ParseDuration(args[0]);
+    // Real time: a long sleep would only look like a simulator that hangs.
+    if (ms < 0.0 || ms > kMaxPauseMs)
+        throw ScenarioError("pause: the duration must be from 0 to 60s: '" + args[0] + "'");
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
 });
 

@@ -141,7 +141,9 @@ const Registration part(Install);
 
 std::int64_t FrameOption(const std::string& value) { return value == "never" ? -1 : ParseInt(value); }
 
-const Registration selectorCommand("selector", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration selectorCommand("selector",
+    "selector [listed=N|never] [loaded=N|never] [index=N] [size=N] [at=N|none] — the \"selector\" script of the host",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     SelectorProgram setup = GetSelectorProgram();
     for (const std::string& arg : args) {
         const auto eq = arg.find('=');

@@ -56,7 +56,8 @@ std::vector<float> WheelSpeeds(const Vehicle& v) {
     return speeds;
 }
 
-const Registration modelCommand("model", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration modelCommand("model", "model NAME [label=LABEL] [name=TEXT] — declare or change a vehicle model",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.empty())
         throw ScenarioError("model NAME [label=LABEL] [name=TEXT]");
     const auto options = Options(args, 1, {"label", "name"});
@@ -69,7 +70,9 @@ const Registration modelCommand("model", [](Host&, const CommandArgs& args, std:
     World::Get().DeclareModel(args[0], label, name);
 });
 
-const Registration vehicleCommand("vehicle", [](Host& host, const CommandArgs& args, std::ostream&) {
+const Registration vehicleCommand("vehicle",
+    "vehicle ID MODEL [plate=TEXT] [gears=N] [ratios=R0,R1,...] [maxvel=MPS] [engine=on|off] [wheels=N] [radius=M] [gamecvt=on|off] — spawn a vehicle",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() < 2)
         throw ScenarioError("vehicle ID MODEL [plate=] [gears=] [ratios=] [maxvel=] [engine=] [wheels=] [radius=] [gamecvt=]");
     const auto options =
@@ -117,7 +120,9 @@ float PokedFloat(const std::string& word) {
     return static_cast<float>(ParseNumber(word));
 }
 
-const Registration pokeCommand("poke", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration pokeCommand("poke",
+    "poke ID FIELD VALUE — the game changes a field of the vehicle's memory (topgear, ratio.N, maxvel, initmaxvel, rpm, throttle, gear)",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 3)
         throw ScenarioError("poke ID FIELD VALUE");
     Vehicle& v = World::Get().Named(args[0]);
@@ -152,7 +157,9 @@ const Registration pokeCommand("poke", [](Host&, const CommandArgs& args, std::o
     }
 });
 
-const Registration printVehicleCommand("print vehicle", [](Host&, const CommandArgs& args, std::ostream& out) {
+const Registration printVehicleCommand("print vehicle",
+    "print vehicle ID — the gearbox and wheel fields of the vehicle's memory",
+    [](Host&, const CommandArgs& args, std::ostream& out) {
     if (args.size() != 1)
         throw ScenarioError("print vehicle ID");
     const Vehicle& v = World::Get().Named(args[0]);

@@ -69,7 +69,9 @@ const Registration part([](Host& host) {
     host.AddCallStep(OnNativeCall);
 });
 
-const Registration addressCommand("address", [](Host&, const CommandArgs& args, std::ostream&) {
+const Registration addressCommand("address",
+    "address ID null|real — the game's entity-address lookup answers null for the vehicle, or its address again",
+    [](Host&, const CommandArgs& args, std::ostream&) {
     if (args.size() != 2 || (args[1] != "null" && args[1] != "real"))
         throw ScenarioError("usage: address ID null|real");
     World::Get().Named(args[0]).addressNull = args[1] == "null";

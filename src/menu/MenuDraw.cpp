@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 namespace Varnel {
 
@@ -83,6 +84,23 @@ float Menu::screenRatio() {
 
 // --- text layout -------------------------------------------------------------------------------------
 
+namespace {
+
+// The colour code in effect at the end of `line` ("~r~"), given the one in effect at its start;
+// empty for the text's own colour ("~s~" returns to it).
+std::string ColourAtEnd(const std::string& line, std::string colour) {
+    static constexpr std::string_view kColours = "rbgyopcmuws";
+    for (std::size_t at = line.find('~'); at != std::string::npos && at + 2 < line.size(); at = line.find('~', at + 1)) {
+        if (line[at + 2] == '~' && kColours.find(line[at + 1]) != std::string_view::npos) {
+            colour = line[at + 1] == 's' ? "" : line.substr(at, 3);
+            at += 2;
+        }
+    }
+    return colour;
+}
+
+}  // namespace
+
 std::vector<std::string> Menu::wrapText(float maxWidth, const std::string& text, float scale, int font) const {
     std::vector<std::string> lines;
     std::string line;
@@ -97,6 +115,14 @@ std::vector<std::string> Menu::wrapText(float maxWidth, const std::string& text,
         line += ' ';
     }
     lines.push_back(line);
+    // The lines are drawn one by one, and each draw starts in the text's own colour: a colour set
+    // by a code is set again at the start of the next line, as the host does within one wrapped text.
+    std::string colour;
+    for (std::string& wrapped : lines) {
+        const std::string carried = colour;
+        colour = ColourAtEnd(wrapped, colour);
+        wrapped.insert(0, carried);
+    }
     return lines;
 }
 

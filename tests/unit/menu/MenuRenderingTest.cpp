@@ -176,6 +176,39 @@ TEST(MenuRenderingTest, DetailsOfTheHighlightedRowWrapUnderTheFooter) {
     EXPECT_EQ(sim::LastFrame().rects.size(), 1u) << "only the footer bar";
 }
 
+// Each wrapped line is its own draw, which starts in the text's own colour: a colour code in effect
+// at the end of a line is set again at the start of the next, as within one wrapped host text.
+TEST(MenuRenderingTest, WrappedDetailLinesKeepTheColourOfTheirCode) {
+    struct Case {
+        std::string detail;
+        std::vector<std::string> drawn;
+    };
+    const std::vector<Case> cases = {
+        // The warning stays red on its second line.
+        {"~r~Warning: one two three four five six seven", {"~r~Warning: one two three four ", "~r~five six seven "}},
+        // ~s~ returns to the text's colour: nothing is carried.
+        {"~o~Warning:~s~ one two three four five six seven", {"~o~Warning:~s~ one two three four ", "five six seven "}},
+        // The last code of a line counts, and it is carried over more than one line break.
+        {"~r~one~b~ two three four five six seven eight nine ten eleven twelve thirteen fourteen",
+         {"~r~one~b~ two three four five six ", "~b~seven eight nine ten eleven ", "~b~twelve thirteen fourteen "}},
+    };
+    std::size_t current = 0;
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("Colours");
+        menu.Option("Row", {cases[current].detail});
+    });
+    test.Open();
+    for (current = 0; current < cases.size(); ++current) {
+        Frames(1);
+        SCOPED_TRACE(cases[current].detail);
+        const auto texts = FrameTexts();
+        const auto first = std::find(texts.begin(), texts.end(), cases[current].drawn[0]);
+        ASSERT_NE(first, texts.end()) << ::testing::PrintToString(texts);
+        EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(cases[current].drawn.size())),
+                  cases[current].drawn);
+    }
+}
+
 TEST(MenuRenderingTest, SidePanelShowsTextSpritesImagesAndFormatErrors) {
     const std::vector<std::string> lines = {
         "Line one",

@@ -1,0 +1,138 @@
+// kestrova-sim's guidance for a person at the prompt: help, the forms of a two-word command, the
+// on-screen keyboard, the menu view printed once, notifications since the last look, and why a menu
+// tap changed nothing.
+#include "support/SimRun.h"
+
+#include "Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace simtest {
+namespace {
+
+RunResult RunInteractive(const TempRoot& root, const std::string& typed) {
+    RunOptions options;
+    options.args = {"--root", root.Path().string(), "--interactive"};
+    options.viaStdin = true;
+    options.scenario = typed;
+    return RunSim(root.Path() / "run", options);
+}
+
+// The output of each typed line: the text after each prompt, up to the next.
+std::vector<std::string> Answers(const std::string& out) {
+    std::vector<std::string> answers;
+    const std::string prompt = "kestrova> ";
+    for (auto at = out.find(prompt); at != std::string::npos;) {
+        const auto next = out.find(prompt, at + prompt.size());
+        answers.push_back(out.substr(at + prompt.size(), next == std::string::npos ? std::string::npos
+                                                                                   : next - at - prompt.size()));
+        at = next;
+    }
+    return answers;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(InteractiveTest, HelpListsEveryCommandOnOneLineAndTwoWordCommandsNameTheirForms) {
+    TempRoot root;
+    const auto result = RunInteractive(root, "help\nhelp print\nhelp bogus\nprint\nprint colours\nfile\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto answers = Answers(result.out);
+    ASSERT_GE(answers.size(), 6u) << result.out;
+
+    // Every command the simulator has, one line each: its usage, a dash, what it does.
+    const auto help = Lines(answers[0]);
+    for (const auto& command : sim::Commands()) {
+        const auto line = std::find_if(help.begin(), help.end(), [&](const std::string& l) {
+            return l.starts_with(command.name + " ") && l.find(" — ") != std::string::npos;
+        });
+        EXPECT_NE(line, help.end()) << command.name << "\n" << answers[0];
+    }
+    EXPECT_TRUE(std::is_sorted(help.begin(), help.begin() + static_cast<std::ptrdiff_t>(sim::Commands().size())));
+
+    // help COMMAND: only that command's forms (and no menu view: a command that runs no frame
+    // cannot change it).
+    for (const std::string& line : Lines(answers[1]))
+        EXPECT_TRUE(line.starts_with("print ")) << line;
+    EXPECT_NE(answers[1].find("print notifications [new] — "), std::string::npos) << answers[1];
+    EXPECT_NE(answers[2].find("error: help: no command 'bogus'"), std::string::npos) << answers[2];
+
+    const struct {
+        std::size_t answer;
+        const char* message;
+    } forms[] = {
+        {3, "error: print needs a second word: print frame, print log, print memory, print menu, print natives, "
+            "print notifications, print state, print vehicle, print view"},
+        {4, "error: unknown command 'print colours' (print has: print frame, "},
+        {5, "error: file needs a second word: file folder, file remove"},
+    };
+    for (const auto& form : forms)
+        EXPECT_NE(answers[form.answer].find(form.message), std::string::npos) << answers[form.answer];
+}
+
+// The final drive typed at the on-screen keyboard: the prompt says how to answer, the answer reaches
+// the menu at once, `print view` shows the menu once, and `print notifications new` only what is new.
+TEST(InteractiveTest, KeyboardPromptViewOnceAndNewNotifications) {
+    TempRoot root;
+    const auto result = RunInteractive(root,
+                                       "vehicle car tailgater gears=5 maxvel=44\nenter car\nwait 1s\n"
+                                       "menu\ndown\nselect\ndown\nselect\n"  // Gearbox edit, Final drive max
+                                       "keyboard 190\n"
+                                       "print view\n"
+                                       "print notifications new\nprint notifications new\nprint notifications\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto answers = Answers(result.out);
+    ASSERT_EQ(answers.size(), 14u) << result.out;
+
+    const std::string hint = "(the on-screen keyboard is open, holding \"158.399994\": answer with keyboard TEXT or "
+                             "keyboard cancel)\n";
+    EXPECT_EQ(Count(result.out, "answer with keyboard TEXT or keyboard cancel"), 1u) << result.out;
+    EXPECT_TRUE(answers[7].ends_with(hint)) << answers[7];
+    EXPECT_NE(answers[8].find(" > Final drive max: < 190 kph >"), std::string::npos) << answers[8];
+
+    EXPECT_EQ(Count(answers[9], "== Gearbox edit"), 1u) << answers[9];
+
+    const std::string enterValue = "\"~b~Kestrova~w~\\nEnter value\"\n";
+    EXPECT_TRUE(answers[10].starts_with(enterValue)) << answers[10];
+    EXPECT_FALSE(answers[11].starts_with("\"")) << "nothing new since\n" << answers[11];
+    EXPECT_TRUE(answers[12].starts_with(enterValue)) << "the plain form shows every one\n" << answers[12];
+}
+
+TEST(InteractiveTest, MenuTapThatChangesNothingSaysWhy) {
+    const struct {
+        const char* scenario;
+        const char* why;  // empty: the menu opens, no note
+    } cases[] = {
+        {"vehicle car tailgater\nenter car\nmenu\n",
+         "note: the menu key changed nothing: the plug-in was still starting up (its script had not begun its frame "
+         "loop when the key went down, and the menu takes no key for a moment after start-up); wait 300ms and tap "
+         "again"},
+        {"vehicle car tailgater\nenter car\nframes 3\nmenu\n",
+         "the plug-in was still starting up (its script began its frame loop 33 ms before the tap"},
+        {"vehicle car tailgater\nenter car\nwait 1s\nfocus off\nmenu\n",
+         "note: the menu key changed nothing: the game window is not in the foreground (focus off)"},
+        {"vehicle car tailgater\nenter car\nwait 1s\nmenu\n", ""},
+    };
+    for (const auto& c : cases) {
+        TempRoot root;
+        const auto result = RunInRoot(root, std::string(c.scenario) + "print view\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        if (*c.why) {
+            EXPECT_NE(result.out.find(c.why), std::string::npos) << c.scenario << "\n" << result.out;
+            EXPECT_NE(result.out.find("(no menu on screen)"), std::string::npos) << result.out;
+        } else {
+            EXPECT_EQ(result.out.find("note:"), std::string::npos) << result.out;
+            EXPECT_NE(result.out.find("== Kestrova"), std::string::npos) << result.out;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace simtest
