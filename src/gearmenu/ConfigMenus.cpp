@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ CConfigSearchState loadSearch;
 CConfigSearchState baseSearch;
 
 std::string CurrentSubtitle(const CGearScript& script) {
-    return fmt::format("Current: {}", script.loadedConfig ? script.loadedConfig->Description : std::string("None"));
+    return fmt::format("Current: {}", script.loadedConfig ? ShownText(script.loadedConfig->Description) : "None");
 }
 
 bool KeyJustUp(const char* name) { return Varnel::IsKeyJustUp(Varnel::GetKeyCode(name)); }
@@ -86,7 +87,7 @@ void ConfigList(Varnel::Menu& menu, CGearScript& script, bool readOnly, CConfigS
         ++shown;
 
         std::string label =
-            fmt::format("{}{}", &record == script.loadedConfig ? "-> " : "", ConfigLabel(name, record.Description));
+            fmt::format("{}{}", &record == script.loadedConfig ? "-> " : "", ConfigLabel(name, std::string(ShownText(record.Description))));
         std::vector<std::string> details;
         if (readOnly) {
             details.emplace_back(hasVehicle ? "Select to apply to the current vehicle."
@@ -178,7 +179,10 @@ bool ConfigMatches(const CGearConfig& record, const std::string& displayName, co
     for (const std::string_view text :
          {std::string_view(record.ModelName), std::string_view(displayName), std::string_view(record.Description),
           Paths::FileName(record.Path)}) {
-        if (ToLowerAscii(text).find(lowerQuery) != std::string::npos)
+        // Compared byte by byte as lowered, without a lowered copy of a text that may be long.
+        const auto found = std::search(text.begin(), text.end(), lowerQuery.begin(), lowerQuery.end(),
+                                       [](char a, char b) { return ToLowerAscii(a) == b; });
+        if (found != text.end())
             return true;
     }
     return false;

@@ -197,7 +197,7 @@ void MainMenu(Varnel::Menu& menu, CGearScript& script) {
 void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script) {
     CGearConfig& config = script.config;
     menu.Title("Gearbox edit");
-    menu.Subtitle((script.loadedConfig ? script.loadedConfig->Description : std::string("Default")) +
+    menu.Subtitle(std::string(script.loadedConfig ? ShownText(script.loadedConfig->Description) : "Default") +
                   (config.Unsaved ? kUnsavedMark : ""));
 
     if (!HasVehicle(script)) {

@@ -4,6 +4,7 @@
 #include "host/Native.h"
 #include "script/Script.h"
 #include "ui/Names.h"
+#include "util/Utf8.h"
 
 bool HasVehicle(const CGearScript& script) { return Native::Bool(GameNatives::kDoesEntityExist, script.vehicle); }
 
@@ -12,3 +13,5 @@ std::string VehicleDisplayName(const CGearScript& script) {
 }
 
 int DisplayUnit() { return scriptSettings ? scriptSettings->Unit : 0; }
+
+std::string_view ShownText(std::string_view text) { return text.substr(0, Utf8PrefixSize(text, kMaxShownTextBytes)); }

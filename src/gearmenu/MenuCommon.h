@@ -2,7 +2,9 @@
 // What the gearbox menus share: the vehicle test, the vehicle's name and the display unit.
 #include "gearbox/GearScript.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The option shown instead of the menu when the player has no vehicle, with its details.
@@ -15,3 +17,10 @@ inline const std::vector<std::string> kNoVehicleDetails = {"Get in a vehicle to 
 [[nodiscard]] std::string VehicleDisplayName(const CGearScript& script);
 // The speed unit setting: 0 metric, any other value imperial (0 before the settings exist).
 [[nodiscard]] int DisplayUnit();
+
+// Bytes of a configuration's text the menus take at most: far more than a screen of the menu and
+// its panels can hold, and little enough to rebuild every frame.
+inline constexpr std::size_t kMaxShownTextBytes = 64 * 1024;
+// The start of `text` the menus show (whole characters, at most kMaxShownTextBytes): a description
+// from a damaged or hostile file can be megabytes long.
+[[nodiscard]] std::string_view ShownText(std::string_view text);

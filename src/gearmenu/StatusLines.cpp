@@ -48,7 +48,7 @@ std::vector<std::string> GetGearboxStatusLines(const CGearScript& script, const 
     const bool differs = compared && !(shown == *compared);
 
     std::vector<std::string> lines;
-    lines.push_back(shown.Description + (differs ? " ~o~(Unsaved)~s~" : ""));
+    lines.push_back(std::string(ShownText(shown.Description)) + (differs ? " ~o~(Unsaved)~s~" : ""));
 
     const CGearConfig* origin = record ? record : compared;
     lines.push_back(std::string("Origin: ") +

@@ -3,6 +3,7 @@
 #include "host/Native.h"
 #include "ui/Notify.h"
 #include "util/ParseFloat.h"
+#include "util/Utf8.h"
 
 #include <fmt/format.h>
 
@@ -35,8 +36,7 @@ std::optional<std::string> WaitKeyboard() {
 std::string WithinLength(std::string_view text, int maxLength) {
     int characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        // A byte 10xxxxxx continues the character before it; every other byte starts one.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > maxLength)
+        if (!IsUtf8Continuation(text[i]) && ++characters > maxLength)
             return std::string(text.substr(0, i));
     }
     return std::string(text);
