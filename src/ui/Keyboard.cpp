@@ -44,8 +44,9 @@ std::string WithinLength(std::string_view text, int maxLength) {
 
 std::optional<float> ParseTypedFloat(std::string_view text) {
     const LeadingFloat parsed = ParseLeadingFloat(text);
-    // A NaN or an infinity would pass every clamp of the callers and reach the vehicle.
-    if (!std::isfinite(parsed.value))
+    // A NaN would pass every clamp of the callers and reach the vehicle; an infinity is a number
+    // like any other, which the callers clamp.
+    if (std::isnan(parsed.value))
         return std::nullopt;
     // Trailing characters after a non-zero number are ignored; a zero must be the whole text.
     if (parsed.value == 0.0f && parsed.consumed != text.size())

@@ -161,6 +161,9 @@ TEST(GearboxMenu, RatiosStayWithinTheirLimits) {
         {1, "keyboard -5\n" + Tap("RETURN"), 0.1},
         {0, "keyboard 3\n" + Tap("RETURN"), -0.1},
         {2, "keyboard abc\n" + Tap("RETURN"), 0.5},  // not a number: unchanged
+        {2, "keyboard nan\n" + Tap("RETURN"), 0.5},  // a NaN: unchanged
+        {2, "keyboard inf\n" + Tap("RETURN"), 10.0},  // an infinity is clamped like any number
+        {1, "keyboard -1e39\n" + Tap("RETURN"), 0.1},
     };
     for (const Case& c : cases) {
         TempRoot root;
