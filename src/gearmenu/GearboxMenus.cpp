@@ -217,8 +217,13 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script) {
     if (config.TopGear == 1) {
         if (menu.BoolOption("Custom CVT", config.CVT.Enable,
                             {"A continuous variable transmission (CVT) smoothly changes gear ratios. This option "
-                             "simulates a tunable CVT."}))
+                             "simulates a tunable CVT."})) {
             config.Unsaved = true;
+            // The simulation leaves its last ratio in the car, and the periodic check never looks
+            // at the top gear's own ratio: switching it off puts the configured ratio back.
+            if (!config.CVT.Enable)
+                script.ApplyConfig();
+        }
     }
     if (config.TopGear == 1 && config.CVT.Enable) {
         if (CvtOptions(menu, config.CVT))

@@ -200,6 +200,18 @@ TEST(GearboxMenu, CustomCvtMenuEndsAfterItsPanel) {
         EXPECT_TRUE(Drawn(off, back)) << back;
 }
 
+TEST(GearboxMenu, CustomCvtSwitchedOffPutsTheConfiguredRatioBack) {
+    TempRoot root;
+    // Standing with the engine idling, the simulation takes slot 1 towards the low range ratio 3.3.
+    const auto result = RunInRoot(root, OpenIn("panto gears=1 ratios=-3,2 maxvel=50") + kOpenEdit + Tap("DOWN", 2) +
+                                            Tap("RETURN") + "wait 1s\ndump on.json\n" + Tap("RETURN") +
+                                            "wait 2s\ndump car.json\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_GT(Car(root, "on.json")["ratios"][1].get<double>(), 3.2) << "the simulation ran";
+    EXPECT_EQ(Car(root)["ratios"][1], 2.0) << "car and panel agree once it is off";
+    EXPECT_EQ(Car(root)["topGear"], 1);
+}
+
 TEST(GearboxMenu, GameCvtHidesOnlyTheTopGear) {
     TempRoot root;
     const auto result = RunInRoot(root, OpenIn("adder gamecvt=on") + kOpenEdit + "print menu\n");
