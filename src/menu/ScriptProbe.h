@@ -22,7 +22,8 @@ namespace Varnel {
 [[nodiscard]] const unsigned char* FindScriptProgram(const std::string& name);
 
 // The selector global's index found in a loaded program's code pages, each scanned on its own;
-// 0 when its pattern is absent. The last page is scanned for the remainder of the code size only.
+// 0 when its pattern is absent. The last page is scanned for the remainder of the code size only
+// (all of it when the code size is a whole number of pages).
 [[nodiscard]] std::uint16_t ScanSelectorGlobal(const unsigned char* program);
 
 // The selector global's index, 0 when not found. Once found, later calls return it at once.

@@ -86,9 +86,10 @@ TEST(ScriptProbe, SelectorCodeIsScannedPageByPage) {
         {"remainder page", 40000, 32768 + 100, 17250},
         {"ending with the code", 40000, 40000 - 31, 17250},
         {"first of two full pages", 32768, 100, 17250},
-        // A code size of an exact multiple of 16384 leaves its last page length 0: not scanned.
-        {"last of two full pages", 32768, 16384 + 100, 0},
-        {"single full page", 16384, 0, 0},
+        // A code size of an exact multiple of 16384 ends with a full page, which holds code too.
+        {"last of two full pages", 32768, 16384 + 100, 17250},
+        {"ending with two full pages", 32768, 32768 - 31, 17250},
+        {"single full page", 16384, 0, 17250},
         {"across a page end", 40000, 16384 - 10, 0},
         {"absent", 40000, -1, 0},
     };
