@@ -10,7 +10,8 @@
 namespace Varnel {
 
 // First match of a byte pattern ("48 03 15 ? ? ...", "?" or "??" match any byte) in
-// [start, start + size), or null. A pattern with a token that is not hexadecimal matches nothing.
+// [start, start + size), or null. Read as the memory scanner reads its patterns: a pattern with a
+// token that is not hexadecimal matches nothing (and is logged).
 [[nodiscard]] const unsigned char* FindPattern(const std::string& pattern, const unsigned char* start,
                                                std::size_t size);
 

@@ -26,6 +26,8 @@ TEST(ScriptProbe, FindPatternMatchesBytesAndWildcards) {
         {"10 48 03 15 AA 4C ?", -1},  // longer than the range
         {"AA 4D", -1},
         {"ZZ 48", -1},         // not hexadecimal: matches nothing
+        {"0x48", -1},          // nor is a C prefix part of a token
+        {"148 03", 1},         // the low 8 bits of a wider token, as the memory scanner reads it
     };
     for (const Case& c : cases) {
         const unsigned char* match = Varnel::FindPattern(c.pattern, bytes, sizeof bytes);
