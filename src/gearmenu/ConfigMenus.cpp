@@ -280,6 +280,11 @@ void SaveMenu(Varnel::Menu& menu, CGearScript& script) {
                                     "Use a Save as option below to create an editable override."});
         } else if (*loaded == config) {
             menu.Option("~c~Save", {"The current configuration is already saved."});
+        } else if (config.Path.empty()) {
+            // The vehicle's own gearbox, edited and kept across a reload that found a record, has
+            // no file to be saved into: only the Save as options below can save it.
+            menu.Option("~c~Save", {"The current configuration has no file of its own yet.",
+                                    "Use a Save as option below to save it as a new configuration."});
         } else if (menu.Option("Save", {"Save the changes in the current configuration."})) {
             if (SaveConfigFile(config, config.Path)) {
                 config.Unsaved = false;
