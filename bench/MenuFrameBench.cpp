@@ -1,7 +1,9 @@
 // Native calls per frame of the plug-in, counted by the simulator (deterministic, so one run of
 // each case is enough), and the simulator's peak resident size with the library loaded. Each case
-// is a fresh kestrova-sim child over a prepared root: menu closed while driving, and the menu open
-// on the load list or the base list with few or many records. The child's peak resident size
+// is a fresh kestrova-sim child over a prepared root: menu closed while driving (with the default
+// bindings, with a controller combination, with a cheat text), and the menu open on the load list
+// or the base list with few or many records. The controller questions and the cheat queries of a
+// frame are counted apart, to show where a closed frame's calls go. The child's peak resident size
 // (its own VmHWM, printed by the simulator) is shown beside the size of the record files on disk.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -22,7 +24,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Case { Driving, LoadList, BaseList };
+// The numbers are the first argument of the runs (bench/report.py reads them).
+enum class Case { Driving = 0, LoadList = 1, BaseList = 2, DrivingCombination = 3, DrivingCheat = 4 };
+
+// settings_menu.ini of a case: the closed menu's questions depend on the bindings.
+std::string MenuSettings(Case which) {
+    switch (which) {
+    case Case::DrivingCombination:
+        return "[MENU]\nControllerButton1 = 21\nControllerButton2 = 22\n";
+    case Case::DrivingCheat:
+        return "[MENU]\nCheatString = kvmenu\n";
+    default:
+        return "";
+    }
+}
 
 // One key press, then past the menu's repeat delay.
 std::string Tap(const std::string& key, int times = 1) {
@@ -45,10 +60,12 @@ std::string RecordXml(int index, const char* indent) {
 }
 
 // A root with `records` saved files and a base file of as many entries; returns their bytes.
-std::uintmax_t PrepareRoot(const fs::path& root, int records) {
+std::uintmax_t PrepareRoot(const fs::path& root, int records, const std::string& menuSettings) {
     const fs::path data = root / "game" / "Kestrova";
     fs::create_directories(data / "Configs");
     fs::create_directories(root / "run");
+    if (!menuSettings.empty())
+        std::ofstream(data / "settings_menu.ini") << menuSettings;
     for (int i = 0; i < records; ++i)
         std::ofstream(data / "Configs" / fmt::format("c{}.xml", i)) << "<?xml version=\"1.0\"?>\n" << RecordXml(i, "");
     {
@@ -66,11 +83,14 @@ std::uintmax_t PrepareRoot(const fs::path& root, int records) {
 
 constexpr int kMeasuredFrames = 100;
 
-// Settles, then prints the call count before and after the measured frames, then the menu.
+// Settles, then prints the call counts (by hash, then all together) before and after the measured
+// frames, then the menu.
 std::string Scenario(Case which) {
     std::string text = "vehicle car adder\nenter car\nframes 2\nwait 500ms\n";
     switch (which) {
     case Case::Driving:
+    case Case::DrivingCombination:
+    case Case::DrivingCheat:
         text += "drive car throttle=0.6\nframes 30\n";
         break;
     case Case::LoadList:  // main menu: status, edit, load
@@ -80,8 +100,9 @@ std::string Scenario(Case which) {
         text += Tap("VK_OEM_4") + Tap("DOWN", 4) + Tap("RETURN") + Tap("RETURN") + Tap("DOWN", 3);
         break;
     }
-    return text + fmt::format("frames 10\nprint natives\nframes {}\nprint natives\nprint memory\nprint menu\n",
-                              kMeasuredFrames);
+    return text + fmt::format(
+                      "frames 10\nprint natives each\nframes {}\nprint natives each\nprint memory\nprint menu\n",
+                      kMeasuredFrames);
 }
 
 struct ChildRun {
@@ -134,12 +155,32 @@ bool TwoCounts(const std::string& out, long& first, long& second) {
     return true;
 }
 
+// Calls of `hash` between the first two `print natives each` listings ("native 0x... N" lines, each
+// listing ended by its "natives N" total line).
+long CallsBetween(const std::string& output, const char* hash) {
+    const std::string out = "\n" + output;  // every line starts after a line break
+    const auto firstEnd = out.find("\nnatives ");
+    const auto secondEnd = firstEnd == std::string::npos ? firstEnd : out.find("\nnatives ", firstEnd + 1);
+    if (secondEnd == std::string::npos)
+        return 0;
+    const std::string line = fmt::format("\nnative {} ", hash);
+    const auto countIn = [&](std::size_t from, std::size_t to) -> long {
+        const auto at = out.find(line, from);
+        return at == std::string::npos || at >= to ? 0 : std::stol(out.substr(at + line.size()));
+    };
+    return countIn(firstEnd + 1, secondEnd) - countIn(0, firstEnd);
+}
+
+// The host's controller questions (held, just pressed, just released) and the cheat-text query.
+constexpr const char* kControlQuestions[] = {"0xe2587f8cbbd87b1d", "0x91aef906bca88877", "0x305c8dcd79da8b0f"};
+constexpr const char* kCheatQuery = "0x557e43c447e700a8";
+
 void BM_NativeCallsPerFrame(benchmark::State& state) {
     const auto which = static_cast<Case>(state.range(0));
     const int records = static_cast<int>(state.range(1));
     const fs::path root = fs::temp_directory_path() / fmt::format("kestrova-bench-menu-{}", ::getpid());
     fs::remove_all(root);
-    const std::uintmax_t diskBytes = PrepareRoot(root, records);
+    const std::uintmax_t diskBytes = PrepareRoot(root, records, MenuSettings(which));
     ChildRun run;
     for (auto _ : state)
         run = RunSim(root, Scenario(which));
@@ -156,12 +197,18 @@ void BM_NativeCallsPerFrame(benchmark::State& state) {
     const std::string menu = run.out.substr(run.out.rfind("natives "));
     const bool placed = which == Case::LoadList   ? menu.find("\"Load \nconfigurations") != std::string::npos
                         : which == Case::BaseList ? menu.find("\"Base \nconfigurations") != std::string::npos
-                                                  : menu.find("\" x=") == std::string::npos;
+                                                  : menu.find("\" x=") == std::string::npos;  // closed
     if (!placed) {
         state.SkipWithError("the menu is not where the scenario puts it");
         return;
     }
     state.counters["natives_per_frame"] = static_cast<double>(second - first) / kMeasuredFrames;
+    long questions = 0;
+    for (const char* hash : kControlQuestions)
+        questions += CallsBetween(run.out, hash);
+    state.counters["control_questions_per_frame"] = static_cast<double>(questions) / kMeasuredFrames;
+    state.counters["cheat_calls_per_frame"] =
+        static_cast<double>(CallsBetween(run.out, kCheatQuery)) / kMeasuredFrames;
     state.counters["records"] = records;
     state.counters["disk_bytes"] = static_cast<double>(diskBytes);
     // Read in the child itself: the forked copy of this process (with its scan image) would count
@@ -175,6 +222,8 @@ void BM_NativeCallsPerFrame(benchmark::State& state) {
 BENCHMARK(BM_NativeCallsPerFrame)
     ->ArgNames({"case", "records"})
     ->Args({static_cast<int>(Case::Driving), 0})
+    ->Args({static_cast<int>(Case::DrivingCombination), 0})
+    ->Args({static_cast<int>(Case::DrivingCheat), 0})
     ->Args({static_cast<int>(Case::LoadList), 20})
     ->Args({static_cast<int>(Case::LoadList), 2000})
     ->Args({static_cast<int>(Case::BaseList), 20})

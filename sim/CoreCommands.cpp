@@ -2,6 +2,7 @@
 // restart, echo, print frame, print log, print state, dump.
 #include "Registry.h"
 #include "State.h"
+#include "Utf8Path.h"
 
 #include <cstdio>
 #include <fstream>
@@ -71,7 +72,7 @@ const Registration printLog("print log", [](Host& host, const CommandArgs& args,
     ExpectArgs(args, 0, "print log");
     std::ifstream in(LogFile(host), std::ios::binary);
     if (!in) {
-        std::cerr << "kestrova-sim: no log file at " << LogFile(host).string() << "\n";
+        std::cerr << "kestrova-sim: no log file at " << Utf8FromPath(LogFile(host)) << "\n";
         return;
     }
     std::ostringstream text;
@@ -95,12 +96,12 @@ const Registration printFrame("print frame", [](Host& host, const CommandArgs& a
 
 const Registration printState("print state", [](Host& host, const CommandArgs& args, std::ostream& out) {
     ExpectArgs(args, 0, "print state");
-    out << State(host).dump(2) << "\n";
+    out << StateText(host);
 });
 
 const Registration dump("dump", [](Host& host, const CommandArgs& args, std::ostream&) {
     ExpectArgs(args, 1, "dump FILE");
-    WriteState(host, args[0]);
+    WriteState(host, PathFromUtf8(args[0]));
 });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Interactive.h"
 #include "Scenario.h"
 #include "State.h"
+#include "Utf8Path.h"
 
 #include <charconv>
 #include <fstream>
@@ -78,7 +79,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg == "--root") {
-            line.options.root = value();
+            line.options.root = PathFromUtf8(value());
             line.rootGiven = true;
         } else if (arg == "--game-version") {
             line.options.gameVersion = ToInt(value(), arg);
@@ -130,7 +131,7 @@ fs::path MakeTemporaryRoot() {
 std::vector<ScenarioLine> LoadScenario(const std::string& source) {
     if (source == "-")
         return ReadScenario(std::cin);
-    std::ifstream in(source, std::ios::binary);
+    std::ifstream in(PathFromUtf8(source), std::ios::binary);
     if (!in)
         throw LineError(0, 2, "cannot open the scenario");
     return ReadScenario(in);
@@ -169,7 +170,7 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
     try {
         if (!line.rootGiven) {
             line.options.root = MakeTemporaryRoot();
-            std::cout << line.options.root.string() << std::endl;
+            std::cout << Utf8FromPath(line.options.root) << std::endl;
         }
         Host& host = Host::Get();
         host.Configure(line.options);
@@ -189,7 +190,7 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
         if (plugin.detach)
             plugin.detach(host);
         if (!line.dump.empty())
-            WriteState(host, line.dump);
+            WriteState(host, PathFromUtf8(line.dump));
     } catch (const std::exception& e) {
         std::cerr << "kestrova-sim: " << e.what() << "\n";
         return 1;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -27,6 +29,48 @@ void* FindProcedure(const char* moduleName, const char* procedureName) {
 std::filesystem::path LocalAppDataFolder() {
     const auto& host = sim::Host::Get();
     return host.Config().root.empty() || !host.Config().localAppData ? std::filesystem::path() : host.LocalAppData();
+}
+
+// The simulated machine's file system takes UTF-8 paths as they are.
+std::filesystem::path ToPath(std::string_view utf8) { return std::filesystem::path(utf8); }
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::size_t NameUnits(std::string_view utf8) { return utf8.size(); }
+
+WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
+    // Non-blocking, so that a FIFO never holds the game; a folder refuses to be written.
+    const int file = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file >= 0) {
+        ::close(file);
+        return WriteAccess::Writable;
+    }
+    if (errno == ENOENT)
+        return WriteAccess::Missing;
+    reason = std::strerror(errno);
+    return WriteAccess::Refused;
+}
+
+std::string LinkTarget(const std::string& path, std::string& reason) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+        return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    if (ec) {
+        reason = ec.message();
+        return {};
+    }
+    return target.string();
+}
+
+bool MoveReplacing(const std::string& from, const std::string& to, bool& busy, std::string& reason) {
+    busy = false;
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    reason = std::strerror(errno);
+    return false;
 }
 
 std::string ModuleFileName(ModuleHandle module) {

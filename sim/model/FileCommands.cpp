@@ -3,6 +3,7 @@
 // parents). PATH is relative to the root and may not leave it.
 #include "Registry.h"
 #include "SimHost.h"
+#include "Utf8Path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path UnderRoot(const Host& host, const std::string& word) {
-    const fs::path relative = fs::path(word).lexically_normal();
+    const fs::path relative = PathFromUtf8(word).lexically_normal();
     if (word.empty() || relative.is_absolute() || relative.empty() || *relative.begin() == "..")
         throw ScenarioError("expected a path inside the root, not '" + word + "'");
     return host.Config().root / relative;

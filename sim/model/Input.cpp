@@ -22,6 +22,10 @@ constexpr std::uint64_t kPlaySound = 0x67c540aa08e4a6f5ULL;
 constexpr std::uint64_t kCinematicButton = 0x51669f7d1fb53d9fULL;
 constexpr std::uint64_t kHideHelpText = 0xd46923fc481ca285ULL;
 constexpr std::uint64_t kHideHudComponent = 0x6806c51ad12b83b8ULL;
+// Called with 0 and with 2 at the start of every frame in which the plug-in reads typed search text;
+// they change nothing the simulator models, so they are only counted with every other call.
+constexpr std::uint64_t kTypingFrameA = 0xdf47fc56c71569cfULL;
+constexpr std::uint64_t kTypingFrameB = 0x5f4b6931816e599bULL;
 
 struct Control {
     bool desired = false;
@@ -115,6 +119,8 @@ void Install(Host& host) {
     host.RegisterNative(kDisableControl, [](NativeContext& call) { State().disabled.push_back(call.Int(1)); });
     host.RegisterNative(kHideHudComponent, [](NativeContext& call) { State().hiddenHud.push_back(call.Int(0)); });
     host.RegisterNative(kHideHelpText, [](NativeContext&) {});
+    host.RegisterNative(kTypingFrameA, [](NativeContext&) {});
+    host.RegisterNative(kTypingFrameB, [](NativeContext&) {});
     host.RegisterNative(kPlaySound, [](NativeContext& call) { State().sounds.push_back({call.Text(1), call.Text(2)}); });
     host.RegisterNative(kCinematicButton, [](NativeContext& call) { State().cinematic = call.Bool(0) ? 1 : 0; });
     host.RegisterNative(kStringHash, [](NativeContext& call) { call.ReturnUInt(GameHash(call.Text(0))); });

@@ -5,10 +5,13 @@
 // detach is its FreeLibrary.
 #include "SimMain.h"
 #include "StandInTable.h"
+#include "Utf8Path.h"
 
 #include <cstring>
+#include <cwchar>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -115,18 +118,18 @@ bool AttachPlugin(sim::Host& host) {
     const fs::path libraryPath = module.parent_path() / "ScriptHookV.dll";
     const HMODULE library = LoadLibraryW(libraryPath.c_str());
     if (library == nullptr) {
-        std::cerr << "kestrova-sim: cannot load " << libraryPath.string() << ": " << LastErrorText() << "\n";
+        std::cerr << "kestrova-sim: cannot load " << sim::Utf8FromPath(libraryPath) << ": " << LastErrorText() << "\n";
         return false;
     }
     const auto bind = reinterpret_cast<sim::wine::BindFunction>(
         reinterpret_cast<void*>(GetProcAddress(library, sim::wine::kBindExport)));
     if (bind == nullptr || !bind(&kHostTable)) {
-        std::cerr << "kestrova-sim: " << libraryPath.string() << " is not the stand-in host library\n";
+        std::cerr << "kestrova-sim: " << sim::Utf8FromPath(libraryPath) << " is not the stand-in host library\n";
         return false;
     }
     pluginModule = LoadLibraryW(module.c_str());
     if (pluginModule == nullptr) {
-        std::cerr << "kestrova-sim: cannot load " << module.string() << ": " << LastErrorText() << "\n";
+        std::cerr << "kestrova-sim: cannot load " << sim::Utf8FromPath(module) << ": " << LastErrorText() << "\n";
         return false;
     }
     return ImportsBoundTo(pluginModule, library, "ScriptHookV.dll");
@@ -140,7 +143,22 @@ void DetachPlugin(sim::Host&) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The command line is taken wide, as Windows hands it, and passed on as UTF-8: roots and scenarios
+// may be named beyond the active code page.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const int size = static_cast<int>(std::wcslen(argv[i]));
+        const int length = WideCharToMultiByte(CP_UTF8, 0, argv[i], size, nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+        if (length > 0)
+            WideCharToMultiByte(CP_UTF8, 0, argv[i], size, text.data(), length, nullptr, nullptr);
+        arguments.push_back(std::move(text));
+    }
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
     const sim::PluginBinding binding{AttachPlugin, DetachPlugin};
-    return sim::SimMain(argc, argv, binding);
+    return sim::SimMain(argc, pointers.data(), binding);
 }

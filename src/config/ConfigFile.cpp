@@ -1,5 +1,6 @@
 #include "config/ConfigFile.h"
 
+#include "platform/Platform.h"
 #include "util/AsciiCase.h"
 #include "util/GameVersion.h"
 #include "util/Joaat.h"
@@ -81,15 +82,36 @@ void AppendTextElement(pugi::xml_node parent, const char* name, const std::strin
     parent.append_child(name).text().set(text.c_str());
 }
 
-// Saves with the XML library's default file save; a save that fails part-way never leaves a
-// truncated file.
-bool SaveDocument(const pugi::xml_document& document, const std::string& path) {
+// Saves as the XML library's file save does; a save that fails part-way never leaves a truncated
+// file. `reason` gets the system's words for a failure.
+bool SaveDocument(const pugi::xml_document& document, const std::string& path, std::string& reason) {
     std::error_code ec;
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = Platform::ToPath(path);
     // The player may have removed the folder while the game runs: the save makes it again.
     if (target.has_parent_path() && std::filesystem::create_directory(target.parent_path(), ec))
-        logger.Write(INFO, "[Config] Directory [{}] was missing, created it", target.parent_path().string());
-    return ReplaceFile(path, [&](const std::string& temporary) { return document.save_file(temporary.c_str()); });
+        logger.Write(INFO, "[Config] Directory [{}] was missing, created it", Platform::PathText(target.parent_path()));
+    return ReplaceFile(
+        path,
+        [&](std::FILE* file) {
+            pugi::xml_writer_file writer(file);
+            document.save(writer);
+            return true;
+        },
+        reason);
+}
+
+// Only a regular file (or a link to one) is read as a configuration: a folder or a FIFO named like
+// one fails as a file that cannot be opened, as it does on Windows, where neither opens.
+pugi::xml_parse_result LoadRegularFile(const std::string& path, pugi::xml_document& document, unsigned options) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Platform::ToPath(path), ec)) {
+        document.reset();
+        pugi::xml_parse_result result;
+        result.status = pugi::status_file_not_found;
+        result.offset = 0;
+        return result;
+    }
+    return document.load_file(Platform::ToPath(path).c_str(), options);
 }
 
 }  // namespace
@@ -98,7 +120,7 @@ bool LoadXmlDocument(const std::string& path, pugi::xml_document& document) {
     // A value of white space alone (a description of spaces) is kept as written: dropped, it would
     // read differently from what a save of the record wrote.
     const pugi::xml_parse_result result =
-        document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        LoadRegularFile(path, document, pugi::parse_default | pugi::parse_ws_pcdata_single);
     const auto listed = std::find(parseErrorPaths.begin(), parseErrorPaths.end(), path);
     if (result) {
         if (listed != parseErrorPaths.end())
@@ -196,8 +218,8 @@ std::optional<CGearConfig> LoadConfigFile(const std::string& path) {
     if (!node.child(kModelHash)) {
         logger.Write(WARNING, "[Config] {} Missing node [{}]", path, kModelHash);
         AppendTextElement(node, kModelHash, fmt::format("{}", record->ModelHash));
-        if (!SaveDocument(document, path))
-            logger.Write(ERROR, "[Config] {} failed to save", path);
+        if (std::string reason; !SaveDocument(document, path, reason))
+            logger.Write(ERROR, "[Config] {} failed to save: {}", path, reason);
     }
     return record;
 }
@@ -259,8 +281,8 @@ bool SaveConfigFile(const CGearConfig& record, const std::string& path) {
     AppendTextElement(vehicle, "CVT.ShiftUpSpeed", NineDigits(record.CVT.ShiftUpSpeed));
     AppendTextElement(vehicle, "CVT.ShiftDownSpeed", NineDigits(record.CVT.ShiftDownSpeed));
     AppendTextElement(vehicle, "CVT.LoadResponseRate", NineDigits(record.CVT.LoadResponseRate));
-    if (!SaveDocument(document, path)) {
-        logger.Write(ERROR, "[Config] {} failed to save", path);
+    if (std::string reason; !SaveDocument(document, path, reason)) {
+        logger.Write(ERROR, "[Config] {} failed to save: {}", path, reason);
         return false;
     }
     return true;

@@ -3,15 +3,18 @@
 #include "config/ConfigFile.h"
 #include "host/GameNatives.h"
 #include "host/Native.h"
+#include "platform/Platform.h"
 #include "ui/Names.h"
 #include "ui/Speed.h"
 #include "util/AsciiCase.h"
+#include "util/FileNameCase.h"
 #include "util/Logger.h"
 #include "util/Paths.h"
+#include "util/Utf8.h"
 
 #include <fmt/format.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -31,6 +34,41 @@ bool ForbiddenInFileName(char c) {
     return static_cast<unsigned char>(c) < 0x20 || kForbiddenFileNameChars.find(c) != std::string_view::npos;
 }
 
+// `text` as a part of a file name: forbidden characters and bytes that are not well-formed UTF-8
+// become '_', so the name has one spelling on every file system and stays inside the folder.
+std::string SafeFileName(std::string_view text) {
+    std::string safe = WellFormedUtf8(text, '_');
+    for (char& c : safe) {
+        if (ForbiddenInFileName(c))
+            c = '_';
+    }
+    return safe;
+}
+
+// What a new file's name leaves after `prefix` in the file system's units: its name and its whole
+// path, with the counter that may follow ("_00", up to three digits) and the extension of its
+// temporary file (".xml.tmp"), stay within the file system's limits.
+std::size_t NameRoom(const std::string& folder, const std::string& prefix) {
+    constexpr std::size_t kSuffixUnits = std::string_view("_000.xml.tmp").size();
+    const std::size_t name = Platform::NameUnits(prefix) + kSuffixUnits;
+    const std::size_t path = Platform::NameUnits(Paths::Join(folder, prefix)) + kSuffixUnits;
+    const std::size_t nameRoom = name < Platform::kMaxNameUnits ? Platform::kMaxNameUnits - name : 0;
+    const std::size_t pathRoom = path < Platform::kMaxPathUnits ? Platform::kMaxPathUnits - path : 0;
+    return std::min(nameRoom, pathRoom);
+}
+
+// The longest start of well-formed `text` that is at most `units` long, cut between characters.
+std::string WithinUnits(const std::string& text, std::size_t units) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t length = std::max<std::size_t>(CharacterLength(text, end), 1);
+        if (Platform::NameUnits(std::string_view(text).substr(0, end + length)) > units)
+            break;
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
 std::function<void()>& ReloadedCallback() {
     static std::function<void()> callback;
     return callback;
@@ -40,7 +78,7 @@ std::function<void()>& ReloadedCallback() {
 bool IsDirectory(const std::string& path) {
     try {
         std::error_code ec;
-        return fs::is_directory(fs::path(path), ec);
+        return fs::is_directory(Platform::ToPath(path), ec);
     } catch (const std::exception&) {
         return false;
     }
@@ -49,23 +87,27 @@ bool IsDirectory(const std::string& path) {
 bool Exists(const std::string& path) {
     try {
         std::error_code ec;
-        return fs::exists(fs::path(path), ec);
+        return fs::exists(Platform::ToPath(path), ec);
     } catch (const std::exception&) {
         return false;
     }
 }
 
-// The file names in `folder`, not descending; empty when the folder is missing or cannot be
-// read (logged). Entries whose names cannot be turned into narrow text are left out.
+// The UTF-8 file names in `folder`, not descending; empty when the folder is missing or cannot be
+// read (logged). Entries whose names have no UTF-8 text that leads back to them (a Windows name
+// with a lone surrogate) are left out.
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
     if (!IsDirectory(folder))
         return names;
     std::error_code ec;
     try {
-        for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::directory_iterator it(Platform::ToPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
             try {
-                names.push_back(it->path().filename().string());
+                const fs::path name = it->path().filename();
+                std::string text = Platform::PathText(name);
+                if (Platform::ToPath(text) == name)
+                    names.push_back(std::move(text));
             } catch (const std::exception&) {
                 continue;
             }
@@ -146,35 +188,42 @@ std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std
     const std::string folder = GetConfigsFolder();
     const std::string label = GetModelDisplayLabel(VehicleModel(vehicle));
     const float speed = ToDisplaySpeed(record.DriveMaxVel / TopGearRatio(record), unit);
-    const std::string base = fmt::format("{}_{}_{:.0f}{}", label, record.TopGear, speed, SpeedUnitText(unit));
+    const std::string base = SafeFileName(
+        fmt::format("{}_{}_{:.0f}{}", label, record.TopGear, speed, SpeedUnitText(unit)));
 
     std::string stem;
     if (name.empty()) {
         stem = fmt::format("{}_config", base);
     } else {
-        std::string typed = name;
+        std::string typed = SafeFileName(name);
         for (char& c : typed) {
             if (c == ' ')
                 c = '-';
         }
-        stem = fmt::format("{}_{}", base, typed);
-    }
-    for (char& c : stem) {
-        if (ForbiddenInFileName(c))
-            c = '_';
+        // The description inside the file stays whole; its part of the name is cut, by whole
+        // characters, to what the file system takes beside the rest.
+        const std::size_t room = NameRoom(folder, base + "_");
+        stem = fmt::format("{}_{}", base, WithinUnits(typed, room));
     }
 
     // Every pass compares the whole folder with the current candidate; a match moves the
-    // candidate on to the next counter. Passes repeat until one changes nothing.
+    // candidate on to the next counter. Passes repeat until one changes nothing. Names that differ
+    // only in letter case are the same name (Windows' rule, kept on every platform); the file
+    // system is asked as well, so a name it takes as the same by its own rule is never reused.
     std::string candidate = stem;
     int counter = 0;
+    const auto taken = [&](const std::string& entry) { return SameFileName(Stem(entry), candidate); };
     for (bool changed = true; changed;) {
         changed = false;
         for (const std::string& entry : ListFolder(folder)) {
-            if (Stem(entry) == candidate) {
+            if (taken(entry)) {
                 candidate = fmt::format("{}_{:02d}", stem, counter++);
                 changed = true;
             }
+        }
+        if (!changed && Exists(Paths::Join(folder, candidate + ".xml"))) {
+            candidate = fmt::format("{}_{:02d}", stem, counter++);
+            changed = true;
         }
     }
     return Paths::Join(folder, candidate + ".xml");
@@ -184,7 +233,8 @@ void RemoveMarkedConfigFiles() {
     for (const CGearConfig& record : configs) {
         if (!record.MarkedForDeletion || record.ReadOnly)
             continue;
-        if (std::remove(record.Path.c_str()) != 0)
+        std::error_code ec;
+        if (!fs::remove(Platform::ToPath(record.Path), ec) || ec)
             logger.Write(ERROR, "[Config] Failed to remove file {}", record.Path);
     }
 }

@@ -32,9 +32,11 @@ std::uint32_t LoadConfigs();
 [[nodiscard]] std::string FormatDefaultDescription(int vehicle, const CGearConfig& record, int unit);
 
 // Full path for a new configuration file of `vehicle`'s model with the gearbox of `record`;
-// `name` is the typed description, possibly empty. Spaces become '-'; characters a file name may
-// not hold (\ / : ? " < > | *, control characters) become '_', so the name always stays inside
-// the folder. The stem is made unique in the Configs folder against files of any extension.
+// `name` is the typed description (UTF-8), possibly empty. Spaces become '-'; characters a file
+// name may not hold (\ / : ? " < > | *, control characters) and bytes that are not UTF-8 become
+// '_', so the name always stays inside the folder. A description too long for the file system's
+// limits is cut, by whole characters, in the name only. The stem is made unique in the Configs
+// folder against files of any extension, letter case not counting.
 [[nodiscard]] std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std::string& name,
                                              int unit);
 

@@ -80,24 +80,19 @@ void Menu::CheckKeys() {
         keyWentDown = keyWentDown || controls.WentDown(i);
         keyChanged = keyChanged || controls.Changed(i);
     }
-    // While the menu is closed the controller's navigation has nothing to act on, so its controls
-    // are not asked at all: only the open combination is (in handleNavigation). This keeps a frame
-    // of play at a handful of host calls.
-    const bool navigating = menuLevel > 0;
-    bool controlWentDown = false;
-    bool controlActive = false;
-    if (navigating) {
-        for (const int control : kGateControls) {
-            controlWentDown = controlWentDown || controls.IsControllerJustPressed(control);
-            controlActive =
-                controlActive || controls.IsControllerHeld(control) || controls.IsControllerJustReleased(control);
-        }
-    }
-
-    if (Elapsed(now, delayStart) > currentDelay || keyWentDown || (controllerAllowed && controlWentDown))
+    // The controller is asked open or closed alike: what it does while the menu is closed (press
+    // times, the last action's time) shapes what the menu does once open. Each test stops at its
+    // first operand that decides it, so a question whose answer cannot change the result is not
+    // asked; `controls` asks each question of the host at most once a frame.
+    const auto anyGateControl = [](auto&& test) {
+        return std::any_of(std::begin(kGateControls), std::end(kGateControls), test);
+    };
+    if (Elapsed(now, delayStart) > currentDelay || keyWentDown ||
+        (controllerAllowed && anyGateControl([&](int control) { return controls.IsControllerJustPressed(control); })))
         handleNavigation();
 
-    if (keyChanged || controlActive)
+    if (keyChanged || anyGateControl([&](int control) { return controls.IsControllerHeld(control); }) ||
+        anyGateControl([&](int control) { return controls.IsControllerJustReleased(control); }))
         currentDelay = baseDelay;
 
     // Hold acceleration: the longer a direction is held, the shorter the repeat delay. The
@@ -109,9 +104,7 @@ void Menu::CheckKeys() {
     };
     for (std::size_t i = 2; i - 1 < delays.size(); ++i) {
         const std::uint64_t threshold = i * static_cast<std::uint64_t>(baseDelay);
-        const auto controlHeldFor = [&](int control) {
-            return navigating && controls.IsControllerHeldFor(control, threshold);
-        };
+        const auto controlHeldFor = [&](int control) { return controls.IsControllerHeldFor(control, threshold); };
         if (keyHeldFor(MenuControls::MenuUp, threshold) || controlHeldFor(kControlUp) ||
             keyHeldFor(MenuControls::MenuDown, threshold) || controlHeldFor(kControlDown) ||
             keyHeldFor(MenuControls::MenuLeft, threshold) || controlHeldFor(kControlHoldLeft) ||
@@ -145,10 +138,10 @@ void Menu::handleNavigation() {
         return;
     }
 
-    // The controller navigates an open menu only (see CheckKeys).
-    const bool padNavigates = controllerAllowed && menuLevel > 0;
+    // Closed, these still act: the press flags and the row change, and the time of the last action
+    // is taken, which the gate and the controller's silence count from.
     if (controls.Released(MenuControls::MenuCancel) ||
-        (padNavigates && controls.IsControllerJustReleased(kControlBackAction))) {
+        (controllerAllowed && controls.IsControllerJustReleased(kControlBackAction))) {
         if (menuLevel > 0) {
             if (menuLevel == 1)
                 closeEffects();
@@ -157,32 +150,32 @@ void Menu::handleNavigation() {
         delayStart = now;
     }
     if (controls.Released(MenuControls::MenuSelect) ||
-        (padNavigates && controls.IsControllerJustReleased(kControlSelectAction))) {
+        (controllerAllowed && controls.IsControllerJustReleased(kControlSelectAction))) {
         playNavigationSound();
         optionPress = true;
         delayStart = now;
     }
     if (controls.IsKeyDown(MenuControls::MenuDown) ||
-        (padNavigates && controls.IsControllerHeld(kControlDown))) {
+        (controllerAllowed && controls.IsControllerHeld(kControlDown))) {
         currentOption = currentOption < optionCount ? currentOption + 1 : 1;
         playNavigationSound();
         optionPress = leftPress = rightPress = false;
         delayStart = now;
     }
-    if (controls.IsKeyDown(MenuControls::MenuUp) || (padNavigates && controls.IsControllerHeld(kControlUp))) {
+    if (controls.IsKeyDown(MenuControls::MenuUp) || (controllerAllowed && controls.IsControllerHeld(kControlUp))) {
         currentOption = currentOption > 1 ? currentOption - 1 : optionCount;
         playNavigationSound();
         optionPress = leftPress = rightPress = false;
         delayStart = now;
     }
     if (controls.IsKeyDown(MenuControls::MenuLeft) ||
-        (padNavigates && controls.IsControllerHeld(kControlLeft))) {
+        (controllerAllowed && controls.IsControllerHeld(kControlLeft))) {
         playNavigationSound();
         leftPress = true;
         delayStart = now;
     }
     if (controls.IsKeyDown(MenuControls::MenuRight) ||
-        (padNavigates && controls.IsControllerHeld(kControlRight))) {
+        (controllerAllowed && controls.IsControllerHeld(kControlRight))) {
         playNavigationSound();
         rightPress = true;
         delayStart = now;

@@ -20,7 +20,7 @@ void ReadColor(const CSimpleIniA& ini, const char* section, Color& color, Color 
 void MenuSettings::ReadSettings(MenuControls& controls, Menu& menu) const {
     CSimpleIniA ini;
     // A missing or unreadable file leaves an empty document: every value takes its default.
-    (void)ini.LoadFile(path.c_str());
+    (void)IniFile::Load(ini, path);
 
     static const char* const bindingKeys[MenuControls::BindingCount] = {
         "MenuKey", "MenuUp", "MenuDown", "MenuLeft", "MenuRight", "MenuSelect", "MenuCancel"};

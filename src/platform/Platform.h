@@ -7,9 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Platform {
 
@@ -34,9 +36,47 @@ struct ModuleRange {
 [[nodiscard]] void* FindProcedure(const char* moduleName, const char* procedureName);
 // The user's Local AppData known folder; empty when the query yields no path.
 [[nodiscard]] std::filesystem::path LocalAppDataFolder();
-// Narrow file name of a module (null: the process's main executable); empty on failure.
+// Paths are UTF-8 text everywhere in the plug-in (the log, the menu and the game's own text are
+// UTF-8); the file system is reached only through the paths these two make. On Windows the path
+// is UTF-16, converted here and nowhere else: a narrow path would be read in the active code page.
+[[nodiscard]] std::filesystem::path ToPath(std::string_view utf8);
+// The UTF-8 text of a path. A Windows name that is not valid UTF-16 (a lone surrogate) gets U+FFFD
+// in its place; such a text does not lead back to the file (see ToPath).
+[[nodiscard]] std::string PathText(const std::filesystem::path& path);
+// fopen by a UTF-8 path (_wfopen on Windows); null on failure, with errno set.
+[[nodiscard]] std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Limits of the file system: a file name has at most kMaxNameUnits units, a whole path at most
+// kMaxPathUnits, counted by NameUnits (UTF-16 code units on Windows, bytes elsewhere).
+inline constexpr std::size_t kMaxNameUnits = 255;
+inline constexpr std::size_t kMaxPathUnits =
+#ifdef _WIN32
+    259;
+#else
+    4095;
+#endif
+[[nodiscard]] std::size_t NameUnits(std::string_view utf8);
+
+// What an existing file says to being opened for writing.
+enum class WriteAccess {
+    Missing,   // there is no such file
+    Writable,  // it can be written
+    Busy,      // another program holds it open without sharing (worth another try soon)
+    Refused,   // read-only, a folder, no permission: `reason` says which
+};
+// Opens `path` for writing, without changing it, and closes it again; `reason` gets the system's
+// text for anything but Missing and Writable.
+[[nodiscard]] WriteAccess ProbeWrite(const std::string& path, std::string& reason);
+// The file a link finally points to; for any other file (or none) a path of that same file, maybe
+// spelled otherwise. Empty with `reason` set when a link leads nowhere.
+[[nodiscard]] std::string LinkTarget(const std::string& path, std::string& reason);
+// Moves the file `from` over `to`, replacing it. `busy` tells whether another program holding
+// `to` open refused the move; `reason` gets the system's text on failure.
+[[nodiscard]] bool MoveReplacing(const std::string& from, const std::string& to, bool& busy, std::string& reason);
+
+// UTF-8 file name of a module (null: the process's main executable); empty on failure.
 [[nodiscard]] std::string ModuleFileName(ModuleHandle module);
-// The four parts of the game executable's file version; nullopt when it has none.
+// The four parts of the game executable's file version (its UTF-8 path); nullopt when it has none.
 [[nodiscard]] std::optional<std::array<std::uint16_t, 4>> ExecutableFileVersion(const std::string& path);
 // Whether a virtual key is held down now.
 [[nodiscard]] bool IsKeyDown(int virtualKey);

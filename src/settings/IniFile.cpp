@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include "platform/Platform.h"
 #include "util/ReplaceFile.h"
 
 #include <cstdio>
@@ -29,23 +30,27 @@ private:
 
 }  // namespace
 
-SI_Error SaveWithSignature(const CSimpleIniA& ini, const std::string& path) {
+SI_Error Load(CSimpleIniA& ini, const std::string& path) {
+    std::FILE* file = Platform::OpenFile(path, "rb");
+    if (file == nullptr)
+        return SI_FILE;
+    const SI_Error result = ini.LoadFile(file);
+    std::fclose(file);
+    return result;
+}
+
+SI_Error SaveWithSignature(const CSimpleIniA& ini, const std::string& path, std::string& reason) {
     // Written beside the file and moved over it: a write that fails part-way (a full disk) leaves
     // the player's settings as they were.
     SI_Error result = SI_OK;
-    const bool replaced = ReplaceFile(path, [&](const std::string& temporary) {
-        std::FILE* file = std::fopen(temporary.c_str(), "wb");
-        if (!file) {
-            result = SI_FILE;
-            return false;
-        }
-        CrLfFileWriter writer(file);
-        result = ini.Save(writer, true);
-        const bool written = std::ferror(file) == 0;
-        if (std::fclose(file) != 0 || !written)
-            result = result < 0 ? result : SI_FILE;
-        return result >= 0;
-    });
+    const bool replaced = ReplaceFile(
+        path,
+        [&](std::FILE* file) {
+            CrLfFileWriter writer(file);
+            result = ini.Save(writer, true);
+            return result >= 0;
+        },
+        reason);
     return replaced ? result : (result < 0 ? result : SI_FILE);
 }
 

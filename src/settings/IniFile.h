@@ -15,8 +15,13 @@
 
 namespace IniFile {
 
+// Loads `ini` from the file at the UTF-8 `path` like CSimpleIniA::LoadFile (SI_FILE when it cannot
+// be opened); the file is opened by its wide name on Windows.
+[[nodiscard]] SI_Error Load(CSimpleIniA& ini, const std::string& path);
+
 // Saves `ini` with the UTF-8 signature like CSimpleIniA::SaveFile ("wb", SI_FILE when the file
-// cannot be opened), but always with CR LF line ends, so the file reads the same on every setting.
-[[nodiscard]] SI_Error SaveWithSignature(const CSimpleIniA& ini, const std::string& path);
+// cannot be written), but always with CR LF line ends, so the file reads the same on every setting.
+// `reason` gets the system's words for a failure.
+[[nodiscard]] SI_Error SaveWithSignature(const CSimpleIniA& ini, const std::string& path, std::string& reason);
 
 }  // namespace IniFile

@@ -20,7 +20,7 @@ CScriptSettings::CScriptSettings(std::string settingsFile) : settingsFile_(std::
 void CScriptSettings::Load() {
     CSimpleIniA ini;
     ini.SetUnicode();
-    const SI_Error result = ini.LoadFile(settingsFile_.c_str());
+    const SI_Error result = IniFile::Load(ini, settingsFile_);
     if (result < 0)
         LogFailure("CScriptSettings::Load", "load", result);
 
@@ -38,13 +38,17 @@ void CScriptSettings::Load() {
 void CScriptSettings::Save() {
     CSimpleIniA ini;
     ini.SetUnicode();
-    const SI_Error loaded = ini.LoadFile(settingsFile_.c_str());
+    const SI_Error loaded = IniFile::Load(ini, settingsFile_);
     if (loaded < 0)
         LogFailure("CScriptSettings::Save", "load", loaded);
 
     ini.SetBoolValue("Options", "EnableNPC", EnableNPC);
     ini.SetLongValue("Options", "Unit", Unit);
-    const SI_Error saved = IniFile::SaveWithSignature(ini, settingsFile_);
-    if (saved < 0)
+    std::string reason;
+    const SI_Error saved = IniFile::SaveWithSignature(ini, settingsFile_, reason);
+    if (saved < 0) {
         LogFailure("CScriptSettings::Save", "save", saved);
+        if (!reason.empty())
+            logger.Write(ERROR, "[Settings] {}: {}", settingsFile_, reason);
+    }
 }

@@ -19,7 +19,7 @@ struct StepFailure {
     std::string what;
 };
 
-fs::path ToPath(const std::string& narrow) { return fs::path(narrow); }
+fs::path ToPath(const std::string& utf8) { return Platform::ToPath(utf8); }
 
 bool Exists(const fs::path& path) {
     std::error_code ec;
@@ -42,16 +42,17 @@ void CreateDirectories(const fs::path& path) {
 }
 
 // Recursive copy: creates what is missing, replaces a destination file only when it is older than
-// its source, deletes nothing. An entry that cannot be copied (a file another program holds open
+// its source, deletes nothing. A linked folder is entered and copied like any other (a player who
+// keeps Configs elsewhere and links it in gets the files). An entry that cannot be copied (a file another program holds open
 // without sharing, such as the old log) is skipped, so that the entries after it still come over;
 // returns the lines for the entries that failed.
 std::vector<std::string> CopyUpdateExisting(const fs::path& from, const fs::path& to) {
     std::vector<std::string> failures;
     const auto fail = [&](const fs::path& entry, const std::error_code& error) {
-        failures.push_back(fmt::format("[Path] copy failed for [{}]: {}", entry.string(), error.message()));
+        failures.push_back(fmt::format("[Path] copy failed for [{}]: {}", Platform::PathText(entry), error.message()));
     };
     std::error_code ec;
-    fs::recursive_directory_iterator it(from, ec);
+    fs::recursive_directory_iterator it(from, fs::directory_options::follow_directory_symlink, ec);
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         const fs::path target = to / it->path().lexically_relative(from);
         std::error_code entryError;
@@ -76,10 +77,12 @@ std::vector<std::string> MakeWritable(const fs::path& root) {
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         std::string error;
         if (!Platform::ClearReadOnly(it->path(), error))
-            failures.push_back(fmt::format("[Path] Failed to set permissions on [{}]: {}.", it->path().string(), error));
+            failures.push_back(
+                fmt::format("[Path] Failed to set permissions on [{}]: {}.", Platform::PathText(it->path()), error));
     }
     if (ec)
-        failures.push_back(fmt::format("[Path] Failed to set permissions on [{}]: {}.", root.string(), ec.message()));
+        failures.push_back(
+            fmt::format("[Path] Failed to set permissions on [{}]: {}.", Platform::PathText(root), ec.message()));
     return failures;
 }
 
@@ -87,7 +90,8 @@ std::vector<std::string> MakeWritable(const fs::path& root) {
 
 void SetUpDataFolder(ModuleHandle module) {
     try {
-        const std::string appData = Paths::GetLocalAppDataPath().string();
+        const fs::path appDataPath = Paths::GetLocalAppDataPath();
+        const std::string appData = appDataPath.empty() ? std::string() : Platform::PathText(appDataPath);
         const std::string localFolder = Paths::Join(Paths::Join(appData, "Orvessa"), "Kestrova");
         const std::string moduleFolder = Paths::Join(Paths::GetModuleFolder(module), "Kestrova");
         const std::string logName = Paths::GetModuleStem(module) + ".log";

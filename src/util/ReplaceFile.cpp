@@ -1,31 +1,113 @@
 #include "util/ReplaceFile.h"
 
-#include <cstdio>
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
-bool ReplaceFile(const std::string& path, const std::function<bool(const std::string&)>& write) {
-    const std::string temporary = path + ".tmp";
-    try {
-        // A file that cannot be opened for writing (read-only) refuses the write, as a direct
-        // write would: the move alone would replace it on some file systems. Appending nothing
-        // leaves it unchanged.
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::path(path), ec)) {
-            std::FILE* existing = std::fopen(path.c_str(), "ab");
-            if (!existing)
-                return false;
-            std::fclose(existing);
-        }
-        if (write(temporary)) {
-            std::filesystem::rename(std::filesystem::path(temporary), std::filesystem::path(path), ec);
-            if (!ec)
-                return true;
-        }
-    } catch (const std::exception&) {
-        // A path the file system cannot take: a failed write like any other.
+namespace {
+
+// Another program (an editor, a virus scan) holding the file is given this long to let it go, on
+// the script's thread: the game waits at most 0.4 s for the file to open and as long again for the
+// move over it.
+constexpr int kBusyTries = 5;
+constexpr std::uint32_t kBusyPauseMs = 100;
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(Platform::ToPath(path), ec));
+}
+
+void Remove(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(Platform::ToPath(path), ec);
+}
+
+Platform::WriteAccess ProbeUntilFree(const std::string& path, std::string& reason) {
+    Platform::WriteAccess access = Platform::ProbeWrite(path, reason);
+    for (int attempt = 1; access == Platform::WriteAccess::Busy && attempt < kBusyTries; ++attempt) {
+        Platform::SleepMs(kBusyPauseMs);
+        reason.clear();
+        access = Platform::ProbeWrite(path, reason);
     }
-    std::remove(temporary.c_str());
+    return access;
+}
+
+bool MoveUntilFree(const std::string& from, const std::string& to, std::string& reason) {
+    bool busy = false;
+    for (int attempt = 0; attempt < kBusyTries; ++attempt) {
+        if (attempt > 0)
+            Platform::SleepMs(kBusyPauseMs);
+        reason.clear();
+        if (Platform::MoveReplacing(from, to, busy, reason))
+            return true;
+        if (!busy)
+            return false;
+    }
+    return false;
+}
+
+enum class Written { Done, NotMade, Failed };
+
+Written WriteFile(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string& reason) {
+    std::FILE* file = Platform::OpenFile(path, "wb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        return Written::NotMade;
+    }
+    errno = 0;
+    bool written = write(file);
+    written = std::fflush(file) == 0 && std::ferror(file) == 0 && written;
+    const int error = errno;
+    written = std::fclose(file) == 0 && written;
+    if (written)
+        return Written::Done;
+    reason = error != 0 ? std::strerror(error) : "the file could not be written";
+    return Written::Failed;
+}
+
+bool Replace(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string& reason) {
+    const std::string target = Platform::LinkTarget(path, reason);
+    if (target.empty())
+        return false;
+    const Platform::WriteAccess access = ProbeUntilFree(target, reason);
+    if (access == Platform::WriteAccess::Busy || access == Platform::WriteAccess::Refused)
+        return false;
+    const bool inPlaceAllowed = access == Platform::WriteAccess::Writable;
+
+    const std::string temporary = target + ".tmp";
+    std::string writeReason;
+    const Written written = WriteFile(temporary, write, writeReason);
+    if (written == Written::Done) {
+        if (MoveUntilFree(temporary, target, reason))
+            return true;
+        Remove(temporary);
+        std::string ignored;
+        return inPlaceAllowed && WriteFile(target, write, ignored) == Written::Done;
+    }
+    if (written == Written::Failed)
+        Remove(temporary);
+    // A temporary file that could not even be made while nothing has its name: the folder refuses
+    // new files (a folder whose files the player may change but not add to). One that was made and
+    // failed (a full disk), or a folder in its place, is no reason to risk the target.
+    reason = writeReason;
+    std::string ignored;
+    return written == Written::NotMade && !Exists(temporary) && inPlaceAllowed &&
+           WriteFile(target, write, ignored) == Written::Done;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string& reason) {
+    reason.clear();
+    try {
+        return Replace(path, write, reason);
+    } catch (const std::exception& e) {
+        // A path the file system cannot take: a failed write like any other.
+        reason = e.what();
+    }
     return false;
 }

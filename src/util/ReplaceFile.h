@@ -1,11 +1,17 @@
 #pragma once
 // Writes a user's file so that a write failing part-way never destroys the file that was there:
-// the new content goes to a temporary file in the same folder (named `path` + ".tmp"), which is
-// then moved over `path`. A file that cannot be opened for writing (read-only) is not replaced.
+// the new content goes to a temporary file in the same folder (the target's name + ".tmp"), which
+// is then moved over the target. A file that cannot be opened for writing (read-only) is not
+// replaced. A link is written through: the file it points to gets the content, the link stays.
+// Never worse than writing in place: when the folder refuses the temporary file or the move while
+// the target itself can be written, the target is written directly. A target that another program
+// holds open is tried again a few times, briefly, before the save gives up.
+#include <cstdio>
 #include <functional>
 #include <string>
 
-// `write` fills the temporary file at the path it is given and returns whether it succeeded.
-// Returns true when `path` now holds the new content; otherwise the temporary file is removed and
-// `path` is as it was.
-[[nodiscard]] bool ReplaceFile(const std::string& path, const std::function<bool(const std::string&)>& write);
+// `write` fills the file it is given, opened empty for binary writing, and returns whether it
+// succeeded. `path` is UTF-8. Returns true when `path` now holds the new content; otherwise the
+// temporary file is removed, `path` is as it was and `reason` tells why, in the system's words.
+[[nodiscard]] bool ReplaceFile(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                               std::string& reason);

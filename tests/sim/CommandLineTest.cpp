@@ -105,5 +105,25 @@ TEST(StateDump, HoldsTheHostFieldsAfterTheScenario) {
     EXPECT_EQ(state["unknownNatives"], nlohmann::json::array());
 }
 
+// Texts are bytes as the game received them, not always UTF-8 (a vehicle's plate, a text cut inside
+// a character): each byte that is not part of a UTF-8 character is written as \xNN, the rest as it is.
+TEST(StateDump, EscapesBytesThatAreNotUtf8) {
+    TempRoot root;
+    // "car" + 0xFF as the vehicle's name; a plate with a lead byte cut off (C3), a Latin-1 byte (E9)
+    // and a whole two-byte character (C3 A9).
+    const auto result = RunInRoot(root, "vehicle \"car\xff\" adder plate=\"AB\xc3 \xe9Z \xc3\xa9\"\nframes 1\nprint state\n",
+                                  {"--dump", "state.json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto printed = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(printed.is_discarded()) << result.out;
+    const auto dumped = ReadJson(root.Path() / "run" / "state.json");
+    for (const auto* state : {&printed, &dumped}) {
+        ASSERT_TRUE(state->contains("vehicles")) << *state;
+        const auto& vehicles = (*state)["vehicles"];
+        ASSERT_TRUE(vehicles.contains("car\\xFF")) << vehicles;
+        EXPECT_EQ(vehicles["car\\xFF"]["plate"], "AB\\xC3 \\xE9Z \xc3\xa9");
+    }
+}
+
 }  // namespace
 }  // namespace simtest

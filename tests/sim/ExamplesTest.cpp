@@ -1,5 +1,5 @@
-// Every bundled example scenario runs to its end on a fresh root; the story of the demo happens
-// through the menus as it tells.
+// Every bundled example scenario runs to its end on a fresh root and calls no native the simulated
+// host does not know; the story of the demo happens through the menus as it tells.
 #include "support/SimRun.h"
 
 #include <gtest/gtest.h>
@@ -43,17 +43,31 @@ std::vector<std::vector<double>> PrintedRatios(const std::string& text, const st
     return all;
 }
 
-TEST(Examples, EveryScenarioRunsToItsEnd) {
+// Runs a bundled scenario with the state dumped at its end.
+struct ExampleRun {
+    RunResult result;
+    nlohmann::json state;
+};
+ExampleRun RunExample(const TempRoot& root, const fs::path& scenario) {
+    const fs::path dump = root.Path() / "run" / "state.json";
+    ExampleRun run{RunInRoot(root, ReadFile(scenario), {"--dump", dump.string()}), nlohmann::json()};
+    if (fs::exists(dump))
+        run.state = ReadJson(dump);
+    return run;
+}
+
+TEST(Examples, EveryScenarioRunsToItsEndAndCallsOnlyKnownNatives) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(kExamples)) {
-        // The story has its own test below.
+        // The story has its own test below, which makes the same checks.
         if (entry.path().extension() != ".scn" || entry.path().filename() == "story.scn")
             continue;
         ++count;
         TempRoot root;
-        const auto result = RunInRoot(root, ReadFile(entry.path()));
-        EXPECT_EQ(result.status, 0) << entry.path() << "\n" << result.err;
-        EXPECT_EQ(result.err, "") << entry.path();
+        const auto run = RunExample(root, entry.path());
+        EXPECT_EQ(run.result.status, 0) << entry.path() << "\n" << run.result.err;
+        EXPECT_EQ(run.result.err, "") << entry.path();
+        EXPECT_EQ(run.state["unknownNatives"], nlohmann::json::array()) << entry.path();
     }
     EXPECT_GT(count, 0);
 }
@@ -71,9 +85,11 @@ TEST(Examples, DemoShowsStartRestartAndFrames) {
 // ratio from low to high range under throttle and back a little off it.
 TEST(Examples, StoryHappensThroughTheMenus) {
     TempRoot root;
-    const auto result = RunInRoot(root, ReadFile(kExamples / "story.scn"));
+    const auto run = RunExample(root, kExamples / "story.scn");
+    const RunResult& result = run.result;
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
+    EXPECT_EQ(run.state["unknownNatives"], nlohmann::json::array());
 
     const fs::path configs = root.ModuleDataFolder() / "Configs";
     const std::string car = ReadFile(configs / "TAILGATER_6_211kph_Tailgater-six-speed.xml");

@@ -110,7 +110,7 @@ cp "$file" "$root/original.xml"
 chmod a-w "$file"
 play 102 'vehicle car sentinel\nenter car\nframes 2\n'
 has "[WARNING] [Config] $(windows_path "$file") Missing node [ModelHash]"
-has "[ ERROR ] [Config] $(windows_path "$file") failed to save"
+has "[ ERROR ] [Config] $(windows_path "$file") failed to save: Access denied"
 applied car
 cmp -s "$file" "$root/original.xml" || fail "readonly: the file changed"
 [ "$(ls -A "$data/Configs")" = sentinel.xml ] || fail "readonly: the Configs folder holds: $(ls -A "$data/Configs")"

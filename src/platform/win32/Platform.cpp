@@ -3,6 +3,8 @@
 // macros (ERROR, min, max, ...).
 #include "platform/Platform.h"
 
+#include "util/Utf8.h"
+
 #include <chrono>
 #include <string_view>
 #include <system_error>
@@ -44,7 +46,116 @@ std::string SystemErrorText(DWORD code) {
     return text;
 }
 
+std::wstring Wide(std::string_view utf8) {
+    if (utf8.empty())
+        return {};
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string Narrow(std::wstring_view wide) {
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+bool IsBusy(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+
+// "\\?\C:\x" and "\\?\UNC\server\x", as the final path of a handle reads, in their usual forms.
+std::wstring WithoutLongPrefix(std::wstring path) {
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        return L"\\\\" + path.substr(8);
+    if (path.rfind(L"\\\\?\\", 0) == 0)
+        return path.substr(4);
+    return path;
+}
+
 }  // namespace
+
+std::filesystem::path ToPath(std::string_view utf8) { return std::filesystem::path(Wide(utf8)); }
+
+std::string PathText(const std::filesystem::path& path) { return Narrow(path.native()); }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
+}
+
+std::size_t NameUnits(std::string_view utf8) { return Utf16Units(utf8); }
+
+WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
+    const std::wstring wide = Wide(path);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return WriteAccess::Writable;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return WriteAccess::Missing;
+    reason = SystemErrorText(code);
+    return IsBusy(code) ? WriteAccess::Busy : WriteAccess::Refused;
+}
+
+std::string LinkTarget(const std::string& path, std::string& reason) {
+    // The final path of the open file: for a link, the file it points to, whatever kind of link it
+    // is (and however the system shows it: Wine shows a Unix link as a plain file). For any other
+    // file it names the same file, possibly spelled otherwise.
+    const std::wstring wide = Wide(path);
+    const bool reparsePoint = [&] {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    }();
+    // Opened without access rights, which a file held open by another program still allows.
+    const HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (!reparsePoint)
+            return path;
+        reason = SystemErrorText(code);
+        return {};
+    }
+    std::wstring target(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+    if (length >= target.size()) {
+        target.resize(length);
+        length = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+    }
+    const DWORD code = GetLastError();
+    CloseHandle(file);
+    if (length == 0 || length >= target.size()) {
+        // A file system that cannot tell: a plain file is written where it is.
+        if (!reparsePoint)
+            return path;
+        reason = SystemErrorText(code);
+        return {};
+    }
+    target.resize(length);
+    return Narrow(WithoutLongPrefix(std::move(target)));
+}
+
+bool MoveReplacing(const std::string& from, const std::string& to, bool& busy, std::string& reason) {
+    busy = false;
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD code = GetLastError();
+    // A file another program holds open without sharing deletion refuses to be replaced with
+    // "access denied" as well; whether it is held shows in a write probe.
+    std::string ignored;
+    busy = IsBusy(code) || (code == ERROR_ACCESS_DENIED && ProbeWrite(to, ignored) == WriteAccess::Busy);
+    reason = SystemErrorText(code);
+    return false;
+}
 
 ModuleRange MainModuleRange() {
     MODULEINFO info{};
@@ -77,22 +188,35 @@ std::filesystem::path LocalAppDataFolder() {
 }
 
 std::string ModuleFileName(ModuleHandle module) {
-    char buffer[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(static_cast<HMODULE>(module), buffer, MAX_PATH);
-    return std::string(buffer, length);
+    // The buffer grows until the whole name fits: a path may be longer than MAX_PATH.
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(static_cast<HMODULE>(module), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return Narrow(buffer);
+        }
+        if (buffer.size() >= 32768)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 std::optional<std::array<std::uint16_t, 4>> ExecutableFileVersion(const std::string& path) {
+    const std::wstring wide = Wide(path);
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    const DWORD size = GetFileVersionInfoSizeW(wide.c_str(), &handle);
     if (size == 0)
         return std::nullopt;
     std::vector<char> data(size);
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data()))
+    if (!GetFileVersionInfoW(wide.c_str(), 0, size, data.data()))
         return std::nullopt;
     void* block = nullptr;
     UINT blockSize = 0;
-    if (!VerQueryValueA(data.data(), "\\", &block, &blockSize) || block == nullptr ||
+    if (!VerQueryValueW(data.data(), L"\\", &block, &blockSize) || block == nullptr ||
         blockSize < sizeof(VS_FIXEDFILEINFO))
         return std::nullopt;
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(block);

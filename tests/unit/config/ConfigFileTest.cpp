@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <tuple>
 
 namespace {
 
@@ -406,7 +407,7 @@ TEST_F(ConfigFileTest, ReadOnlyFileIsNotReplaced) {
     EXPECT_FALSE(SaveConfigFile(TwoGearRecord(), path));
     EXPECT_EQ(Read(path), "OLD");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
-    EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + path + " failed to save"}}));
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + path + " failed to save: Permission denied"}}));
 }
 
 TEST_F(ConfigFileTest, ShortRatioListIsWrittenWithZerosAndReadsBack) {
@@ -424,15 +425,17 @@ TEST_F(ConfigFileTest, SaveThatFailsPartWayKeepsTheFileThatWasThere) {
     const std::string path = Write("tune.xml", "OLD");
     const fs::path temporary = path + ".tmp";
     // Each way the temporary file fails: a full disk while writing, a folder in its place.
-    const std::vector<std::pair<const char*, std::function<void()>>> faults = {
-        {"disk full", [&] { fs::create_symlink("/dev/full", temporary); }},
-        {"folder in the way", [&] { fs::create_directory(temporary); }},
+    // The log line gives the system's reason.
+    const std::vector<std::tuple<const char*, std::function<void()>, std::string>> faults = {
+        {"disk full", [&] { fs::create_symlink("/dev/full", temporary); }, "No space left on device"},
+        {"folder in the way", [&] { fs::create_directory(temporary); }, "Is a directory"},
     };
-    for (const auto& [note, makeFault] : faults) {
+    for (const auto& [note, makeFault, reason] : faults) {
         makeFault();
         EXPECT_FALSE(SaveConfigFile(TwoGearRecord(), path)) << note;
         EXPECT_EQ(Read(path), "OLD") << note;
-        EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + path + " failed to save"}})) << note;
+        EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + path + " failed to save: " + reason}}))
+            << note;
         std::error_code ec;
         fs::remove(temporary, ec);
     }
@@ -445,7 +448,8 @@ TEST_F(ConfigFileTest, SaveThatFailsPartWayKeepsTheFileThatWasThere) {
     EXPECT_TRUE(LoadConfigFile(repairPath));
     EXPECT_EQ(Read(repairPath), noHash);
     EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"WARNING", "[Config] " + repairPath + " Missing node [ModelHash]"},
-                                                {"ERROR", "[Config] " + repairPath + " failed to save"}}));
+                                                {"ERROR", "[Config] " + repairPath +
+                                                              " failed to save: No space left on device"}}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(repairPath + ".tmp")));
 }
 

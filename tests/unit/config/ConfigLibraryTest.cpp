@@ -104,6 +104,13 @@ TEST_F(ConfigLibraryTest, MissingFolderIsReportedAndTheBaseStillLoads) {
     EXPECT_EQ(log->Take().size(), 1u);
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 TEST_F(ConfigLibraryTest, NewFileNamesAreCleanAndUnique) {
     struct Case {
         const char* note;
@@ -124,7 +131,15 @@ TEST_F(ConfigLibraryTest, NewFileNamesAreCleanAndUnique) {
         {"taken twice", "ADDER", "", 0, {"ADDER_6_250kph_config_00.xml", "ADDER_6_250kph_config.xml"},
          "ADDER_6_250kph_config_01.xml"},
         {"any extension blocks", "ADDER", "", 0, {"ADDER_6_250kph_config.txt"}, "ADDER_6_250kph_config_00.xml"},
-        {"letter case matters", "ADDER", "", 0, {"adder_6_250kph_config.xml"}, "ADDER_6_250kph_config.xml"},
+        {"letter case does not count, as on Windows", "ADDER", "", 0, {"adder_6_250kph_config.xml"},
+         "ADDER_6_250kph_config_00.xml"},
+        {"nor for letters beyond ASCII", "ADDER", "Café Жигули", 0, {"ADDER_6_250kph_CAFÉ-жигули.xml"},
+         "ADDER_6_250kph_Café-Жигули_00.xml"},
+        {"bytes that are not UTF-8 become '_'", "ADDER", "a\xff\xc3" "b", 0, {}, "ADDER_6_250kph_a__b.xml"},
+        // 127 two-byte letters: the name part is cut by whole letters so that the name, a counter
+        // and ".xml.tmp" stay within the 255 bytes of a Linux file name.
+        {"a description too long for a file name", "ADDER", Repeat("ж", 127), 0, {},
+         "ADDER_6_250kph_" + Repeat("ж", 114) + ".xml"},
         {"only the last extension goes", "ADDER", "", 0, {"ADDER_6_250kph_config.xml.bak"},
          "ADDER_6_250kph_config.xml"},
     };

@@ -4,8 +4,15 @@
 #include "menu/MenuNatives.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -195,54 +202,147 @@ TEST(MenuNavigation, ControllerCombinationAndCheatTextOpenTheMenu) {
     EXPECT_EQ(test.opens, 2);
 }
 
-// Host calls per frame of each controller question, over `frames` frames.
-struct ControlCalls {
-    double held = 0, justPressed = 0, justReleased = 0;
+// The controller questions the plug-in asks of the host, per frame, while `recording` is set. The
+// call step is installed once per process and stays inert between tests.
+struct ControlQuestions {
+    bool recording = false;
+    std::map<std::uint64_t, std::vector<std::pair<std::uint64_t, int>>> byFrame;  // frame -> (native, control)
+
+    static ControlQuestions& Get() {
+        static ControlQuestions questions;
+        static const bool installed = [] {
+            sim::Host::Get().AddCallStep([](std::uint64_t hash, const std::vector<std::uint64_t>& args) {
+                auto& self = Get();
+                if (self.recording && args.size() == 2 &&
+                    (hash == Varnel::Natives::kControlHeld || hash == Varnel::Natives::kControlJustPressed ||
+                     hash == Varnel::Natives::kControlJustReleased))
+                    self.byFrame[sim::Host::Get().Frame()].emplace_back(hash, static_cast<int>(args[1]));
+            });
+            return true;
+        }();
+        (void)installed;
+        return questions;
+    }
 };
-ControlCalls ControlCallsPerFrame(int frames) {
-    const auto count = [](std::uint64_t hash) {
-        const auto& calls = sim::Host::Get().NativeCalls();
-        const auto it = calls.find(hash);
-        return static_cast<double>(it == calls.end() ? 0 : it->second);
-    };
-    const ControlCalls before{count(Varnel::Natives::kControlHeld), count(Varnel::Natives::kControlJustPressed),
-                              count(Varnel::Natives::kControlJustReleased)};
+
+// Records the questions of `frames` frames.
+std::map<std::uint64_t, std::vector<std::pair<std::uint64_t, int>>> QuestionsOf(int frames) {
+    auto& questions = ControlQuestions::Get();
+    questions.byFrame.clear();
+    questions.recording = true;
     Frames(frames);
-    return {(count(Varnel::Natives::kControlHeld) - before.held) / frames,
-            (count(Varnel::Natives::kControlJustPressed) - before.justPressed) / frames,
-            (count(Varnel::Natives::kControlJustReleased) - before.justReleased) / frames};
+    questions.recording = false;
+    return std::move(questions.byFrame);
 }
 
-TEST(MenuNavigation, ClosedMenuAsksTheControllerOnlyForTheOpenCombination) {
+TEST(MenuNavigation, EveryControlIsAskedEveryFrameOpenOrClosedAndEachQuestionOnce) {
     menutest::SettingsFile settings("[MENU]\nControllerButton1 = 21\nControllerButton2 = 22\n");
     Nested content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); }, settings.Path());
-
-    ControlCalls calls = ControlCallsPerFrame(10);
-    EXPECT_EQ(calls.held, 1.0) << "the first button";
-    EXPECT_EQ(calls.justPressed, 0.0);
-    EXPECT_EQ(calls.justReleased, 0.0);
+    // Gate and delay reset (176, 177, 188, 187, 174, 175), the select and back actions (201, 202),
+    // the hold acceleration's left and right (189, 190) and the combination's first button.
+    const std::set<int> everyControl = {176, 177, 188, 187, 174, 175, 201, 202, 189, 190, 21};
+    const auto check = [&](const char* what) {
+        const auto frames = QuestionsOf(10);
+        EXPECT_EQ(frames.size(), 10u) << what;
+        for (const auto& [frame, asked] : frames) {
+            std::set<int> controls;
+            std::set<std::pair<std::uint64_t, int>> once;
+            for (const auto& question : asked) {
+                controls.insert(question.second);
+                EXPECT_TRUE(once.insert(question).second)
+                    << what << ": control " << question.second << " asked the same question twice in frame " << frame;
+            }
+            std::string missing;
+            for (const int control : everyControl)
+                if (!controls.count(control))
+                    missing += " " + std::to_string(control);
+            EXPECT_EQ(missing, "") << what << ": controls not asked in frame " << frame;
+        }
+    };
+    check("closed");
     sim::SetControl(21, true);
-    calls = ControlCallsPerFrame(10);
-    EXPECT_EQ(calls.justPressed, 1.0) << "the second button, while the first is held";
+    Frames(1);
+    const auto held = QuestionsOf(1);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(std::count(held.begin()->second.begin(), held.begin()->second.end(),
+                           std::pair<std::uint64_t, int>{Varnel::Natives::kControlJustPressed, 22}))
+        << "the second button, while the first is held";
     sim::SetControl(21, false);
-
-    // Navigation controls while closed change nothing the open menu shows.
-    sim::TapControl(187);
-    Frames(2);
     WaitMs(300);
     test.Open();
-    EXPECT_EQ(test.menu.currentOption, 1);
+    check("open");
+}
 
-    // Open: every control is asked each question at most once a frame, however often the frame's
-    // steps need the answer (the gate, the delay reset, six acceleration thresholds, navigation).
-    sim::SetControl(187, true);
-    calls = ControlCallsPerFrame(10);
-    sim::SetControl(187, false);
-    EXPECT_LE(calls.held, 9.0) << "six gate controls, 189, 190 and the first button";
-    EXPECT_LE(calls.justPressed, 9.0);
-    EXPECT_LE(calls.justReleased, 8.0) << "six gate controls, 201 and 202";
-    EXPECT_GT(test.menu.currentOption, 1) << "and the held control still navigates";
+// A controller Down held while the menu is closed has its press time taken then: once the menu is
+// open, the first step waits for the repeat delay counted from that press, and the repeat is not
+// the fastest at once.
+TEST(MenuNavigation, ControllerDownHeldBeforeTheMenuOpensWaitsForTheRepeatDelay) {
+    struct Case {
+        const char* opener;
+        std::function<void()> holdDownAndOpen;
+    };
+    const std::vector<Case> cases = {
+        {"cheat text, 100 ms after Down went down",
+         [] {
+             sim::SetControl(187, true);
+             WaitMs(100);
+             sim::EnterCheat("kvmenu");
+         }},
+        {"menu key released in the frame Down goes down",
+         [] {
+             sim::SetKey(Key("VK_OEM_4"), true);
+             Frames(1);
+             WaitMs(300);
+             sim::SetKey(Key("VK_OEM_4"), false);
+             sim::SetControl(187, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        menutest::SettingsFile settings("[MENU]\nCheatString = kvmenu\n");
+        MenuUnderTest test(
+            [](Varnel::Menu& menu) {
+                menu.Title("Rows");
+                for (int i = 0; i < 5; ++i)
+                    menu.Option("Row");
+            },
+            settings.Path());
+        c.holdDownAndOpen();
+        std::size_t sounds = 0;
+        const double end = sim::Host::Get().TimeMs() + 300;
+        while (sim::Host::Get().TimeMs() < end) {
+            Frames(1);
+            sounds += sim::Sounds().size();
+        }
+        sim::SetControl(187, false);
+        EXPECT_EQ(test.menu.menuLevel, 1);
+        EXPECT_EQ(sounds, 2u) << "the opening, then one step after the repeat delay";
+        EXPECT_EQ(test.menu.currentOption, 2);
+    }
+}
+
+// The combination's second button is a gate control: its press opens the gate however soon after
+// the last action it comes, so the menu reopens at once.
+TEST(MenuNavigation, ControllerCombinationReopensTheMenuSoonAfterClosing) {
+    menutest::SettingsFile settings("[MENU]\nControllerButton1 = 21\nControllerButton2 = 176\n");
+    Nested content;
+    MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); }, settings.Path());
+    sim::SetControl(21, true);
+    Frames(1);
+    sim::TapControl(176);
+    Frames(2);
+    ASSERT_EQ(test.menu.menuLevel, 1);
+    WaitMs(300);
+    sim::TapControl(176);
+    Frames(2);
+    ASSERT_EQ(test.menu.menuLevel, 0);
+    WaitMs(100);
+    sim::TapControl(176);
+    Frames(2);
+    sim::SetControl(21, false);
+    EXPECT_EQ(test.menu.menuLevel, 1);
+    EXPECT_EQ(test.opens, 2);
 }
 
 TEST(MenuNavigation, HoldingDownRepeatsFasterTheLongerTheKeyIsHeld) {

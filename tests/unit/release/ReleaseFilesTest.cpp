@@ -1,6 +1,7 @@
 // The files the release ships: the base configurations load with the plug-in's own loader and are
 // the two ratio presets; the shipped settings_menu.ini lists every key and reads exactly as no file
-// at all; scripts/package lays the zip out as a player unpacks it into the game folder.
+// at all; both also with the Windows line ends scripts/package gives them. The zip itself is
+// checked on the built DLL by the windows preset's release_zip test (tests/wine/check-release-zip.sh).
 #include "config/ConfigFile.h"
 #include "menu/Menu.h"
 #include "support/LogCapture.h"
@@ -10,9 +11,8 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -44,6 +44,29 @@ std::vector<float> Default(int n) {
     return ratios;
 }
 
+// A file of packaging/ as the project holds it and as the zip ships it (CR LF line ends), the
+// latter in a temporary folder removed at the end of the test.
+class ShippedForms {
+public:
+    explicit ShippedForms(const std::string& name)
+        : folder_(fs::temp_directory_path() / ("kestrova_release_" + std::to_string(::getpid()))) {
+        fs::create_directories(folder_);
+        std::ifstream in(kPackaging / name, std::ios::binary);
+        std::ofstream out(folder_ / name, std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            out << line << "\r\n";
+        paths_ = {kPackaging / name, folder_ / name};
+    }
+    ~ShippedForms() { fs::remove_all(folder_); }
+    ShippedForms(const ShippedForms&) = delete;
+    ShippedForms& operator=(const ShippedForms&) = delete;
+    [[nodiscard]] const std::vector<fs::path>& Paths() const { return paths_; }
+
+private:
+    fs::path folder_;
+    std::vector<fs::path> paths_;
+};
+
 bool Near(const std::vector<float>& a, const std::vector<float>& b) {
     if (a.size() != b.size())
         return false;
@@ -55,26 +78,33 @@ bool Near(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 TEST(ReleaseFiles, BaseFileLoadsAndEveryEntryIsOneOfThePresets) {
+    const std::uint8_t savedSlotCount = gearSlotCount;
     gearSlotCount = 11;
-    test::LogCapture log;
-    const auto records = LoadBaseConfigFile((kPackaging / "KestrovaBase.xml").string());
-    EXPECT_TRUE(log.Lines().empty());
-    ASSERT_GE(records.size(), 4u);
-    std::set<std::string> presets;
-    for (const auto& record : records) {
-        SCOPED_TRACE(record.ModelName);
-        EXPECT_TRUE(record.ReadOnly);
-        EXPECT_GT(record.DriveMaxVel, 20.0f);
-        EXPECT_LT(record.TopGear, 8) << "loads on every game version";
-        const bool geometric = Near(record.Ratios, Geometric(record.TopGear));
-        const bool byDefault = Near(record.Ratios, Default(record.TopGear));
-        EXPECT_TRUE(geometric || byDefault);
-        // The description says which preset made the entry.
-        EXPECT_NE(record.Description.find(geometric ? "geometric progression" : "default approximation"),
-                  std::string::npos);
-        presets.insert(geometric ? "geometric" : "default");
+    const ShippedForms forms("KestrovaBase.xml");
+    for (const fs::path& file : forms.Paths()) {
+        SCOPED_TRACE(file);
+        test::LogCapture log;
+        const auto records = LoadBaseConfigFile(file.string());
+        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_GE(records.size(), 4u);
+        std::set<std::string> presets;
+        for (const auto& record : records) {
+            SCOPED_TRACE(record.ModelName);
+            EXPECT_TRUE(record.ReadOnly);
+            EXPECT_GT(record.DriveMaxVel, 20.0f);
+            EXPECT_LT(record.TopGear, 8) << "loads on every game version";
+            const bool geometric = Near(record.Ratios, Geometric(record.TopGear));
+            const bool byDefault = Near(record.Ratios, Default(record.TopGear));
+            EXPECT_TRUE(geometric || byDefault);
+            // The description says which preset made the entry.
+            EXPECT_NE(record.Description.find(geometric ? "geometric progression" : "default approximation"),
+                      std::string::npos);
+            EXPECT_EQ(record.Description.find('\r'), std::string::npos);
+            presets.insert(geometric ? "geometric" : "default");
+        }
+        EXPECT_EQ(presets.size(), 2u);
     }
-    EXPECT_EQ(presets.size(), 2u);
+    gearSlotCount = savedSlotCount;
 }
 
 TEST(ReleaseFiles, ShippedMenuSettingsListEveryKeyAndReadAsTheDefaults) {
@@ -87,60 +117,34 @@ TEST(ReleaseFiles, ShippedMenuSettingsListEveryKeyAndReadAsTheDefaults) {
                             "[Scroller]", "[Options Text]", "[Options Rect]", "Font"})
         EXPECT_NE(text.str().find(key), std::string::npos) << key;
 
-    Varnel::Menu shipped, none;
-    shipped.SetSettingsFile((kPackaging / "settings_menu.ini").string());
-    none.SetSettingsFile("/nonexistent/settings_menu.ini");
-    shipped.ReadSettings();
-    none.ReadSettings();
-    for (int i = 0; i < Varnel::MenuControls::BindingCount; ++i)
-        EXPECT_EQ(shipped.controls.keys[i], none.controls.keys[i]) << i;
-    EXPECT_EQ(shipped.controls.controllerButton1, none.controls.controllerButton1);
-    EXPECT_EQ(shipped.controls.controllerButton2, none.controls.controllerButton2);
-    EXPECT_EQ(shipped.cheatString, none.cheatString);
-    EXPECT_EQ(shipped.menuX, none.menuX);
-    EXPECT_EQ(shipped.menuY, none.menuY);
-    EXPECT_EQ(shipped.smoothScrolling, none.smoothScrolling);
-    EXPECT_EQ(shipped.smoothFactor, none.smoothFactor);
-    EXPECT_EQ(shipped.titleFont, none.titleFont);
-    EXPECT_EQ(shipped.optionsFont, none.optionsFont);
-    const auto same = [](const Varnel::Color& a, const Varnel::Color& b) {
-        return a.R == b.R && a.G == b.G && a.B == b.B && a.A == b.A;
-    };
-    EXPECT_TRUE(same(shipped.titleTextColor, none.titleTextColor));
-    EXPECT_TRUE(same(shipped.titleBackgroundColor, none.titleBackgroundColor));
-    EXPECT_TRUE(same(shipped.scrollerColor, none.scrollerColor));
-    EXPECT_TRUE(same(shipped.optionsTextColor, none.optionsTextColor));
-    EXPECT_TRUE(same(shipped.optionsBackgroundColor, none.optionsBackgroundColor));
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 512> buffer{};
-        while (std::fgets(buffer.data(), buffer.size(), pipe))
-            out += buffer.data();
-        if (::pclose(pipe) != 0)
-            out += "<failed>";
+    const ShippedForms forms("settings_menu.ini");
+    for (const fs::path& file : forms.Paths()) {
+        SCOPED_TRACE(file);
+        Varnel::Menu shipped, none;
+        shipped.SetSettingsFile(file.string());
+        none.SetSettingsFile("/nonexistent/settings_menu.ini");
+        shipped.ReadSettings();
+        none.ReadSettings();
+        for (int i = 0; i < Varnel::MenuControls::BindingCount; ++i)
+            EXPECT_EQ(shipped.controls.keys[i], none.controls.keys[i]) << i;
+        EXPECT_EQ(shipped.controls.controllerButton1, none.controls.controllerButton1);
+        EXPECT_EQ(shipped.controls.controllerButton2, none.controls.controllerButton2);
+        EXPECT_EQ(shipped.cheatString, none.cheatString);
+        EXPECT_EQ(shipped.menuX, none.menuX);
+        EXPECT_EQ(shipped.menuY, none.menuY);
+        EXPECT_EQ(shipped.smoothScrolling, none.smoothScrolling);
+        EXPECT_EQ(shipped.smoothFactor, none.smoothFactor);
+        EXPECT_EQ(shipped.titleFont, none.titleFont);
+        EXPECT_EQ(shipped.optionsFont, none.optionsFont);
+        const auto same = [](const Varnel::Color& a, const Varnel::Color& b) {
+            return a.R == b.R && a.G == b.G && a.B == b.B && a.A == b.A;
+        };
+        EXPECT_TRUE(same(shipped.titleTextColor, none.titleTextColor));
+        EXPECT_TRUE(same(shipped.titleBackgroundColor, none.titleBackgroundColor));
+        EXPECT_TRUE(same(shipped.scrollerColor, none.scrollerColor));
+        EXPECT_TRUE(same(shipped.optionsTextColor, none.optionsTextColor));
+        EXPECT_TRUE(same(shipped.optionsBackgroundColor, none.optionsBackgroundColor));
     }
-    return out;
-}
-
-TEST(ReleaseFiles, PackageZipHoldsTheModuleTheDataFolderAndTheReadme) {
-    const fs::path work = fs::temp_directory_path() / ("kestrova_package_" + std::to_string(::getpid()));
-    fs::create_directories(work);
-    std::ofstream(work / "stand-in.asi") << "MZ";
-    const std::string zip = Shell(std::string(KESTROVA_SOURCE_DIR) + "/scripts/package --asi " +
-                                (work / "stand-in.asi").string() + " --dist " + (work / "dist").string());
-    ASSERT_NE(zip.find("/Kestrova-"), std::string::npos) << zip;
-    EXPECT_NE(zip.find(".zip"), std::string::npos);
-    const std::string listing = Shell("unzip -Z1 " + zip.substr(0, zip.find('\n')));
-    std::set<std::string> entries;
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);)
-        entries.insert(line);
-    EXPECT_EQ(entries, (std::set<std::string>{"README.txt", "Kestrova.asi", "Kestrova/", "Kestrova/KestrovaBase.xml",
-                                              "Kestrova/settings_menu.ini", "Kestrova/Configs/"}));
-    fs::remove_all(work);
 }
 
 }  // namespace

@@ -132,11 +132,13 @@ TEST_F(ScriptSettingsTest, LowerCaseNamesAreReadAndKeptBySave) {
 }
 
 TEST_F(ScriptSettingsTest, UnwritableFileLogsTheSaveFailure) {
-    CScriptSettings settings((dir.Path() / "missing" / "settings_general.ini").string());
+    const std::string path = (dir.Path() / "missing" / "settings_general.ini").string();
+    CScriptSettings settings(path);
     settings.Save();
     const std::vector<std::string> expected = {
         "[ ERROR ] [Settings] CScriptSettings::Save Failed to load, SI_Error [-3]",
         "[ ERROR ] [Settings] CScriptSettings::Save Failed to save, SI_Error [-3]",
+        "[ ERROR ] [Settings] " + path + ": No such file or directory",
     };
     EXPECT_EQ(log.Lines(), expected);
 }

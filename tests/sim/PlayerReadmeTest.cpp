@@ -1,0 +1,102 @@
+// The player's readme (packaging/README.txt) against the plug-in itself: a fresh install from the
+// release files is started and the menu opened and closed twice; every line above INFO that the
+// log then holds is quoted in the readme, and they are the ones it announces. The readme names
+// the version the plug-in's banner gives and has a changelog entry for it.
+#include "support/SimRun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace simtest {
+namespace {
+
+const fs::path kPackaging = fs::path(KESTROVA_SOURCE_DIR) / "packaging";
+
+// The log's lines without their time stamps, from the level label on.
+std::vector<std::string> LogEntries(const TempRoot& root) {
+    std::vector<std::string> entries;
+    for (const std::string& line : Lines(ReadFile(root.ModuleDataFolder() / "Kestrova.log"))) {
+        const auto level = line.find("] [");
+        entries.push_back(level == std::string::npos ? line : line.substr(level + 2));
+    }
+    return entries;
+}
+
+// A log entry as the readme quotes it: a folder path shown as "...\Kestrova\Configs".
+std::string AsQuoted(const std::string& entry) {
+    static const std::regex configsFolder(R"(\[[^\]]*Kestrova[\\/]Configs\])");
+    return std::regex_replace(entry, configsFolder, R"([...\Kestrova\Configs])");
+}
+
+struct Install {
+    const char* name;
+    bool withConfigsFolder;
+    const char* menuKey;  // MenuKey written into settings_menu.ini; nullptr: the shipped file
+    std::vector<std::string> expected;  // the entries above INFO, in order
+};
+
+const std::string kLoadFailed = "[ ERROR ] [Settings] CScriptSettings::Load Failed to load, SI_Error [-3]";
+const std::string kSaveFailed = "[ ERROR ] [Settings] CScriptSettings::Save Failed to load, SI_Error [-3]";
+const std::string kNoConfigs = R"([ ERROR ] [Config] Directory [...\Kestrova\Configs] not found!)";
+
+TEST(PlayerReadme, QuotesEveryLineAFreshInstallLogsAboveInfo) {
+    const std::string readme = ReadFile(kPackaging / "README.txt");
+    const Install installs[] = {
+        // At start, at the first opening, at the first closing; the file exists from then on.
+        {"as shipped", true, nullptr, {kLoadFailed, kLoadFailed, kSaveFailed}},
+        // The folder is looked for at start and at every opening; nothing saved creates it here.
+        {"without Configs", false, nullptr,
+         {kLoadFailed, kNoConfigs, kLoadFailed, kNoConfigs, kSaveFailed, kNoConfigs}},
+        // A lower-case key name is unknown: the key does nothing and nothing is logged about it.
+        {"lower-case menu key", true, "vk_oem_4", {kLoadFailed}},
+    };
+    for (const Install& install : installs) {
+        SCOPED_TRACE(install.name);
+        TempRoot root;
+        const fs::path data = root.ModuleDataFolder();
+        fs::create_directories(data);
+        if (install.withConfigsFolder)
+            fs::create_directories(data / "Configs");
+        fs::copy_file(kPackaging / "KestrovaBase.xml", data / "KestrovaBase.xml");
+        if (install.menuKey)
+            root.Write("game/Kestrova/settings_menu.ini", std::string("[MENU]\nMenuKey = ") + install.menuKey + "\n");
+        else
+            fs::copy_file(kPackaging / "settings_menu.ini", data / "settings_menu.ini");
+
+        std::string scenario = "model tailgater\nvehicle car tailgater\nenter car\nframes 2\nwait 500ms\n";
+        for (int i = 0; i < 4; ++i)  // open, close, open, close
+            scenario += "key tap VK_OEM_4\nwait 300ms\n";
+        const auto result = RunInRoot(root, scenario);
+        ASSERT_EQ(result.status, 0) << result.err;
+
+        std::vector<std::string> aboveInfo;
+        for (const std::string& entry : LogEntries(root)) {
+            if (entry.rfind("[ INFO  ]", 0) == 0)
+                continue;
+            aboveInfo.push_back(AsQuoted(entry));
+            EXPECT_NE(readme.find(aboveInfo.back()), std::string::npos) << "not in the readme: " << aboveInfo.back();
+        }
+        EXPECT_EQ(aboveInfo, install.expected);
+    }
+}
+
+TEST(PlayerReadme, NamesTheVersionOfTheBannerWithAChangelogEntry) {
+    TempRoot root;
+    ASSERT_EQ(RunInRoot(root, "frames 1\n").status, 0);
+    const std::vector<std::string> entries = LogEntries(root);
+    ASSERT_FALSE(entries.empty());
+    std::smatch banner;
+    ASSERT_TRUE(std::regex_search(entries[0], banner, std::regex(R"(Kestrova v([0-9]+\.[0-9]+\.[0-9]+) )")))
+        << entries[0];
+    const std::string version = banner[1];
+    const std::string readme = ReadFile(kPackaging / "README.txt");
+    EXPECT_NE(readme.find("\nVersion " + version + "\n"), std::string::npos);
+    EXPECT_NE(readme.find("\nChanges\n-------\n" + version + "\n"), std::string::npos)
+        << "the newest changelog entry is not " << version;
+}
+
+}  // namespace
+}  // namespace simtest
