@@ -81,13 +81,20 @@ void ConfigList(Varnel::Menu& menu, CGearScript& script, bool readOnly, CConfigS
         if (record.ReadOnly != readOnly)
             continue;
         ++total;
-        const std::string name = GetConfigVehicleName(record.ModelName, record.ModelHash);
+        // The game is asked for a name only where it is used (a search, a row on screen): it is
+        // asked again every frame for a model it does not know yet.
+        const bool rowVisible = menu.RowVisible(menu.optionCount + 1);
+        std::string name;
+        if (rowVisible || !lowerQuery.empty())
+            name = GetConfigVehicleName(record.ModelName, record.ModelHash);
         if (!ConfigMatches(record, name, lowerQuery))
             continue;
         ++shown;
 
-        std::string label =
-            fmt::format("{}{}", &record == script.loadedConfig ? "-> " : "", ConfigLabel(name, std::string(ShownText(record.Description))));
+        std::string label;
+        if (rowVisible)
+            label = fmt::format("{}{}", &record == script.loadedConfig ? "-> " : "",
+                                ConfigLabel(name, std::string(ShownText(record.Description))));
         std::vector<std::string> details;
         if (readOnly) {
             details.emplace_back(hasVehicle ? "Select to apply to the current vehicle."

@@ -267,12 +267,15 @@ void Menu::EndMenu() {
 
 // --- rows --------------------------------------------------------------------------------------------
 
+bool Menu::RowVisible(int n) const {
+    return (currentOption <= maxDisplay && n <= maxDisplay) || (currentOption - maxDisplay < n && n <= currentOption);
+}
+
 Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails) {
     Row row;
     row.n = ++optionCount;
     row.highlighted = currentOption == row.n;
-    row.visible = (currentOption <= maxDisplay && row.n <= maxDisplay) ||
-                  (currentOption - maxDisplay < row.n && row.n <= currentOption);
+    row.visible = RowVisible(row.n);
     row.top = currentOption <= maxDisplay
                   ? menuY + runningY
                   : menuY + headerEndY + static_cast<float>(maxDisplay - currentOption - 1 + row.n) * optionHeight;

@@ -80,6 +80,9 @@ public:
                     const std::vector<std::string>& details = {});
     // Draws the side panel now, for a row the caller knows is highlighted.
     void OptionPlusPanel(const std::vector<std::string>& extras, const std::string& title);
+    // Whether row n of this frame (1-based; the next is optionCount + 1) is drawn: the window of
+    // maxDisplay rows that holds the highlighted one. A caller skips texts no one will see.
+    [[nodiscard]] bool RowVisible(int n) const;
 
     // --- members, in this order; the owner and the settings reader set them --------------------------
     std::string imgPrefix = "!IMG:";
