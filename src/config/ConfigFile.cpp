@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -24,8 +26,13 @@ constexpr const char* kModelHash = "ModelHash";
 // Files whose load failure has been reported and that have not loaded cleanly since.
 std::vector<std::string> parseErrorPaths;
 
-// The shortest text that reads back to the same float.
-std::string ShortestFloat(float value) { return fmt::format("{}", value); }
+// The shortest text that reads back to the same float, fixed or scientific, whichever is shorter
+// (1e+05, 2e-04, 240823472): std::to_chars without a format, which std::format("{}") also writes.
+std::string ShortestFloat(float value) {
+    char text[32];
+    const auto result = std::to_chars(std::begin(text), std::end(text), value);
+    return std::string(text, result.ptr);
+}
 // Nine significant digits, as printf's "%.9g" writes them (3.3f gives 3.29999995).
 std::string NineDigits(float value) { return fmt::format("{:.9g}", static_cast<double>(value)); }
 

@@ -19,6 +19,11 @@ std::int64_t NowMs() { return static_cast<std::int64_t>(Platform::SteadyClockMs(
 
 bool EntityExists(int entity) { return Native::Bool(GameNatives::kDoesEntityExist, entity); }
 
+// Whether the vehicle's gearbox can be read: its structure's address and the top gear's offset.
+bool VehicleMemoryReadable(int vehicle) {
+    return vehicleOffsets.topGearOffset != 0 && GetAddressOfEntity(vehicle) != nullptr;
+}
+
 std::string Trim(const std::string& text) {
     const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
@@ -58,12 +63,11 @@ void CGearScript::Tick() {
 }
 
 void CGearScript::KeepConfigApplied() {
-    // The vehicle's own gearbox read while its memory could not be reached is all zeros (no real
-    // car has top gear 0): it is read again once the memory can be, so those zeros never overwrite
-    // the car.
-    if (loadedConfig == nullptr && config.LoadType == ELoadType::None && config.TopGear == 0 && !config.Unsaved &&
-        vehicleOffsets.topGearOffset != 0 && GetAddressOfEntity(vehicle) != nullptr)
-        config = DefaultConfig();
+    // The vehicle's own gearbox read while its memory could not be reached is all zeros: it is
+    // read again once the memory can be, so those zeros never overwrite the car. A car read
+    // properly keeps its configuration, whatever its top gear, and the game's changes are undone.
+    if (configUnread_ && loadedConfig == nullptr && !config.Unsaved && VehicleMemoryReadable(vehicle))
+        TakeVehicleGearbox();
     if (NowMs() > lastCheckMs + checkIntervalMs && NeedsReapply()) {
         lastCheckMs = NowMs();
         ApplyConfig();
@@ -82,7 +86,7 @@ void CGearScript::Autoload(bool checkDriver, bool keepUnsaved) {
         const int ped = Native::Int(GameNatives::kPlayerPedId);
         if (vehicle == 0 || !Native::Bool(GameNatives::kIsPedInVehicle, ped, vehicle, 0)) {
             loadedConfig = nullptr;
-            config = DefaultConfig();
+            TakeVehicleGearbox();
             return;
         }
     }
@@ -104,9 +108,20 @@ void CGearScript::Autoload(bool checkDriver, bool keepUnsaved) {
         found = firstWhere([](const CGearConfig& r) { return r.ReadOnly && r.LoadType == ELoadType::Model; });
 
     loadedConfig = found;
-    if (!(keepUnsaved && config.Unsaved))
-        config = found ? *found : DefaultConfig();
+    if (!(keepUnsaved && config.Unsaved)) {
+        if (found) {
+            config = *found;
+            configUnread_ = false;
+        } else {
+            TakeVehicleGearbox();
+        }
+    }
     ApplyConfig();
+}
+
+void CGearScript::TakeVehicleGearbox() {
+    config = DefaultConfig();
+    configUnread_ = !VehicleMemoryReadable(vehicle);
 }
 
 void CGearScript::ApplyConfig() {

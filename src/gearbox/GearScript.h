@@ -44,6 +44,14 @@ public:
 protected:
     // Re-application when due, then the CVT step: the part of Tick shared with NPC instances.
     void KeepConfigApplied();
+
+private:
+    // `config` = the vehicle's own gearbox, noting whether its memory could be read for it.
+    void TakeVehicleGearbox();
+
+    // `config` was built from the vehicle while its memory could not be read: it holds zeros, not
+    // the car's gearbox, and is read again once the memory can be.
+    bool configUnread_ = false;
 };
 
 // Whether `ped` sits in `vehicle` (in the driver's seat, when checkDriverSeat).

@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ namespace {
 constexpr const char* kFailedToSave = "Failed to save configuration";
 
 std::string CurrentSubtitle(const CGearScript& script) {
-    return fmt::format("Current: {}", script.loadedConfig ? script.loadedConfig->Description : std::string("None"));
+    return fmt::format("Current: {}", script.loadedConfig ? ShownText(script.loadedConfig->Description) : "None");
 }
 
 bool KeyJustUp(const char* name) { return Varnel::IsKeyJustUp(Varnel::GetKeyCode(name)); }
@@ -71,13 +72,20 @@ void ConfigList(Varnel::Menu& menu, CGearScript& script, PluginState& state, boo
         if (record.ReadOnly != readOnly)
             continue;
         ++total;
-        const std::string name = GetConfigVehicleName(record.ModelName, record.ModelHash);
+        // The game is asked for a name only where it is used (a search, a row on screen): it is
+        // asked again every frame for a model it does not know yet.
+        const bool rowVisible = menu.RowVisible(menu.optionCount + 1);
+        std::string name;
+        if (rowVisible || !lowerQuery.empty())
+            name = GetConfigVehicleName(record.ModelName, record.ModelHash);
         if (!ConfigMatches(record, name, lowerQuery))
             continue;
         ++shown;
 
-        std::string label =
-            fmt::format("{}{}", &record == script.loadedConfig ? "-> " : "", ConfigLabel(name, record.Description));
+        std::string label;
+        if (rowVisible)
+            label = fmt::format("{}{}", &record == script.loadedConfig ? "-> " : "",
+                                ConfigLabel(name, std::string(ShownText(record.Description))));
         std::vector<std::string> details;
         if (readOnly) {
             details.emplace_back(hasVehicle ? "Select to apply to the current vehicle."
@@ -169,7 +177,10 @@ bool ConfigMatches(const CGearConfig& record, const std::string& displayName, co
     for (const std::string_view text :
          {std::string_view(record.ModelName), std::string_view(displayName), std::string_view(record.Description),
           Paths::FileName(record.Path)}) {
-        if (ToLowerAscii(text).find(lowerQuery) != std::string::npos)
+        // Compared byte by byte as lowered, without a lowered copy of a text that may be long.
+        const auto found = std::search(text.begin(), text.end(), lowerQuery.begin(), lowerQuery.end(),
+                                       [](char a, char b) { return ToLowerAscii(a) == b; });
+        if (found != text.end())
             return true;
     }
     return false;
@@ -266,6 +277,11 @@ void SaveMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
                                     "Use a Save as option below to create an editable override."});
         } else if (*loaded == config) {
             menu.Option("~c~Save", {"The current configuration is already saved."});
+        } else if (config.Path.empty()) {
+            // The vehicle's own gearbox, edited and kept across a reload that found a record, has
+            // no file to be saved into: only the Save as options below can save it.
+            menu.Option("~c~Save", {"The current configuration has no file of its own yet.",
+                                    "Use a Save as option below to save it as a new configuration."});
         } else if (menu.Option("Save", {"Save the changes in the current configuration."})) {
             if (SaveConfigFile(config, config.Path)) {
                 config.Unsaved = false;

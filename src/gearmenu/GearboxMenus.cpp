@@ -196,7 +196,7 @@ void MainMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
 void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, int unit) {
     CGearConfig& config = script.config;
     menu.Title("Gearbox edit");
-    menu.Subtitle((script.loadedConfig ? script.loadedConfig->Description : std::string("Default")) +
+    menu.Subtitle(std::string(script.loadedConfig ? ShownText(script.loadedConfig->Description) : "Default") +
                   (config.Unsaved ? kUnsavedMark : ""));
 
     if (!HasVehicle(script)) {
@@ -216,8 +216,13 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, int unit) {
     if (config.TopGear == 1) {
         if (menu.BoolOption("Custom CVT", config.CVT.Enable,
                             {"A continuous variable transmission (CVT) smoothly changes gear ratios. This option "
-                             "simulates a tunable CVT."}))
+                             "simulates a tunable CVT."})) {
             config.Unsaved = true;
+            // The simulation leaves its last ratio in the car, and the periodic check never looks
+            // at the top gear's own ratio: switching it off puts the configured ratio back.
+            if (!config.CVT.Enable)
+                script.ApplyConfig();
+        }
     }
     if (config.TopGear == 1 && config.CVT.Enable) {
         if (CvtOptions(menu, config.CVT))

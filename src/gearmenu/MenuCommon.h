@@ -1,8 +1,10 @@
 #pragma once
-// What the gearbox menus share: the vehicle test and the vehicle's name.
+// What the gearbox menus share: the vehicle test, the vehicle's name and how much of a text they show.
 #include "gearbox/GearScript.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The option shown instead of the menu when the player has no vehicle, with its details.
@@ -13,3 +15,9 @@ inline const std::vector<std::string> kNoVehicleDetails = {"Get in a vehicle to 
 [[nodiscard]] bool HasVehicle(const CGearScript& script);
 // Display name of the model of the controller's vehicle.
 [[nodiscard]] std::string VehicleDisplayName(const CGearScript& script);
+// Bytes of a configuration's text the menus take at most: far more than a screen of the menu and
+// its panels can hold, and little enough to rebuild every frame.
+inline constexpr std::size_t kMaxShownTextBytes = 64 * 1024;
+// The start of `text` the menus show (whole characters, at most kMaxShownTextBytes): a description
+// from a damaged or hostile file can be megabytes long.
+[[nodiscard]] std::string_view ShownText(std::string_view text);

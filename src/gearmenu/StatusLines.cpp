@@ -1,5 +1,6 @@
 #include "gearmenu/StatusLines.h"
 
+#include "gearmenu/MenuCommon.h"
 #include "memory/VehicleFields.h"
 #include "ui/Names.h"
 #include "ui/Speed.h"
@@ -46,7 +47,7 @@ std::vector<std::string> GetGearboxStatusLines(const CGearScript& script, const 
     const bool differs = compared && !(shown == *compared);
 
     std::vector<std::string> lines;
-    lines.push_back(shown.Description + (differs ? " ~o~(Unsaved)~s~" : ""));
+    lines.push_back(std::string(ShownText(shown.Description)) + (differs ? " ~o~(Unsaved)~s~" : ""));
 
     const CGearConfig* origin = record ? record : compared;
     lines.push_back(std::string("Origin: ") +

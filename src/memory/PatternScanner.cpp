@@ -1,13 +1,14 @@
 #include "memory/PatternScanner.h"
 
 #include "platform/Platform.h"
+#include "util/Logger.h"
 
 #include <emmintrin.h>
 #include <immintrin.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace Memory {
@@ -89,8 +90,22 @@ __attribute__((target("avx2"))) const std::uint8_t* SkipToCandidatesWide(const s
     return p;
 }
 
-unsigned ByteFromToken(const std::string& token) {
-    return static_cast<unsigned>(std::strtoul(token.c_str(), nullptr, 16)) & 0xFFu;
+// The low 8 bits of a token of hexadecimal digits; nullopt for any other token.
+std::optional<std::uint8_t> ByteFromToken(std::string_view token) {
+    unsigned value = 0;
+    for (const char c : token) {
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        value = ((value << 4) | digit) & 0xFFu;
+    }
+    return static_cast<std::uint8_t>(value);
 }
 
 }  // namespace
@@ -108,16 +123,21 @@ CompiledPattern CompiledPattern::FromText(std::string_view text) {
     while (pos < text.size()) {
         const std::size_t space = text.find(' ', pos);
         const std::size_t stop = space == std::string_view::npos ? text.size() : space;
-        const std::string token(text.substr(pos, stop - pos));
+        const std::string_view token = text.substr(pos, stop - pos);
         pos = stop + 1;
         if (token.empty())
             continue;
         if (token == "?" || token == "??") {
             pattern.bytes_.push_back(0);
             pattern.mask_.push_back(0x00);
-        } else {
-            pattern.bytes_.push_back(static_cast<std::uint8_t>(ByteFromToken(token)));
+        } else if (const auto byte = ByteFromToken(token)) {
+            pattern.bytes_.push_back(*byte);
             pattern.mask_.push_back(0xFF);
+        } else {
+            logger.Write(ERROR, "[Memory] Bad byte pattern: {}", text);
+            CompiledPattern bad;
+            bad.valid_ = false;
+            return bad;
         }
     }
     pattern.Prepare();
@@ -192,7 +212,7 @@ const std::uint8_t* CompiledPattern::FindScalar(const std::uint8_t* first, const
 const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::uint8_t* lastStart,
                                           const std::uint8_t* end) const {
     const std::size_t length = bytes_.size();
-    if (!first || first >= lastStart || end < first || static_cast<std::size_t>(end - first) < length)
+    if (!valid_ || !first || first >= lastStart || end < first || static_cast<std::size_t>(end - first) < length)
         return nullptr;
     // Highest start whose pattern still ends inside the range.
     const std::uint8_t* last = std::min(lastStart - 1, end - length);

@@ -14,8 +14,10 @@ namespace Memory {
 // positions (by x86-64 code byte frequencies) that the vector filter anchors on.
 class CompiledPattern {
 public:
-    // Text form: tokens separated by spaces; "?" or "??" is a wildcard, any other token is read as a
-    // hexadecimal number (either case) of which the low 8 bits must match. Extra spaces add no token.
+    // Text form: tokens separated by spaces; "?" or "??" is a wildcard, any other token is
+    // hexadecimal digits (either case) of which the low 8 bits must match. Extra spaces add no
+    // token. A token of anything else ("zz", "0x4C", "-1") makes a pattern that matches nothing,
+    // and "[Memory] Bad byte pattern: ..." is logged. The one parser of every text pattern.
     [[nodiscard]] static CompiledPattern FromText(std::string_view text);
     // Byte form: `mask` gives the length; 'x' is a fixed byte, any other character a wildcard
     // (whose byte in `bytes` is never read).
@@ -23,6 +25,8 @@ public:
 
     [[nodiscard]] std::size_t Length() const { return bytes_.size(); }
     [[nodiscard]] bool Empty() const { return bytes_.empty(); }
+    // False for a text pattern with a malformed token: it matches nothing.
+    [[nodiscard]] bool Valid() const { return valid_; }
 
     // Lowest start in [first, lastStart) whose whole pattern lies before `end` and matches; null
     // when none. Reads nothing at or beyond `end`.
@@ -43,6 +47,7 @@ private:
     std::vector<std::size_t> fixed_;   // positions of the fixed bytes
     std::size_t anchor1_ = 0;          // rarest fixed position
     std::size_t anchor2_ = 0;          // second rarest (== anchor1_ with a single fixed byte)
+    bool valid_ = true;
 };
 
 // Frequency rank of a byte in x86-64 code (higher is more common); 00 FF 48 8B 89 0F E8 CC rank

@@ -5,6 +5,7 @@
 #include "menu/MenuNatives.h"
 #include "menu/ScriptProbe.h"
 #include "platform/Platform.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,12 +267,15 @@ void Menu::EndMenu() {
 
 // --- rows --------------------------------------------------------------------------------------------
 
+bool Menu::RowVisible(int n) const {
+    return (currentOption <= maxDisplay && n <= maxDisplay) || (currentOption - maxDisplay < n && n <= currentOption);
+}
+
 Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails) {
     Row row;
     row.n = ++optionCount;
     row.highlighted = currentOption == row.n;
-    row.visible = (currentOption <= maxDisplay && row.n <= maxDisplay) ||
-                  (currentOption - maxDisplay < row.n && row.n <= currentOption);
+    row.visible = RowVisible(row.n);
     row.top = currentOption <= maxDisplay
                   ? menuY + runningY
                   : menuY + headerEndY + static_cast<float>(maxDisplay - currentOption - 1 + row.n) * optionHeight;
@@ -280,14 +284,16 @@ Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vect
     if (row.visible) {
         const float available = menuWidth - 2.0f * margin;
         const float scale = rowTextScale();
-        std::string shown = text;
+        // Whole characters come off the end until the text fits; three more make room for "...".
+        std::string shown(visiblePrefix(text, available, scale, optionsFont));
         bool shortened = false;
         while (!shown.empty() && measureText(shown, scale, optionsFont) > available) {
-            shown.pop_back();
+            shown.resize(shown.size() - LastUtf8CharacterSize(shown));
             shortened = true;
         }
         if (shortened) {
-            shown.resize(shown.size() > 3 ? shown.size() - 3 : 0);
+            for (int i = 0; i < 3; ++i)
+                shown.resize(shown.size() - LastUtf8CharacterSize(shown));
             shown += "...";
         }
         queueText(textLayer, std::move(shown), optionsFont, leftEdge() + margin, row.top,

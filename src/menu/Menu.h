@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -79,6 +80,9 @@ public:
                     const std::vector<std::string>& details = {});
     // Draws the side panel now, for a row the caller knows is highlighted.
     void OptionPlusPanel(const std::vector<std::string>& extras, const std::string& title);
+    // Whether row n of this frame (1-based; the next is optionCount + 1) is drawn: the window of
+    // maxDisplay rows that holds the highlighted one. A caller skips texts no one will see.
+    [[nodiscard]] bool RowVisible(int n) const;
 
     // --- members, in this order; the owner and the settings reader set them --------------------------
     std::string imgPrefix = "!IMG:";
@@ -197,8 +201,19 @@ private:
     static void drawRect(float x, float y, float width, float height, Color color);
     static void drawSprite(const std::string& dict, const std::string& name, float x, float y, float width,
                            float height, float rotation, Color color);
-    [[nodiscard]] std::vector<std::string> wrapText(float maxWidth, const std::string& text, float scale,
-                                                    int font) const;
+    // Lines of `text` broken at spaces within maxWidth; at most maxLines of them, and words wider than
+    // wordLimit (when it is above 0) cut to their visible prefix.
+    [[nodiscard]] std::vector<std::string> wrapText(float maxWidth, std::string_view text, float scale, int font,
+                                                    std::size_t maxLines = SIZE_MAX, float wordLimit = 0.0f) const;
+    // The lines of a left-aligned block whose first line's top is `top`, one every `lineHeight`:
+    // those that start above the bottom of the screen, no word longer than the screen can show.
+    [[nodiscard]] std::vector<std::string> wrapShown(float maxWidth, std::string_view text, float scale, int font,
+                                                     float top, float lineHeight) const;
+    // A text grows no narrower as it grows longer: the first of its starts of 256, 512, 1024, ...
+    // bytes (cut between characters) that is wider than maxWidth, beyond which nothing of a
+    // left-aligned text within maxWidth can be shown; the whole text when none is.
+    [[nodiscard]] std::string_view visiblePrefix(std::string_view text, float maxWidth, float scale,
+                                                 int font) const;
     void fitTitle(std::string& title, float& scale, float startScale) const;
     // Size of row-font text as drawText draws it.
     [[nodiscard]] float rowTextScale() const;

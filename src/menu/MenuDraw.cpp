@@ -6,10 +6,13 @@
 #include "host/ScriptHook.h"
 #include "menu/MenuNatives.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace Varnel {
 
@@ -18,6 +21,12 @@ namespace {
 constexpr Color kBlack = {0, 0, 0, 255};
 constexpr Color kWhite = {255, 255, 255, 255};
 constexpr int kMaxTitleReductions = 50;
+// The drawing area runs from 0 to 1 across and down: nothing drawn beyond that is seen.
+constexpr float kScreenExtent = 1.0f;
+// Lines of one wrapped block at most, whatever the line height (a screen shows far fewer).
+constexpr std::size_t kMaxShownLines = 1000;
+// Texts up to this many bytes are measured whole; longer ones in starts of twice as many each time.
+constexpr std::size_t kFirstVisibleProbe = 256;
 
 }  // namespace
 
@@ -99,24 +108,9 @@ std::string ColourAtEnd(const std::string& line, std::string colour) {
     return colour;
 }
 
-}  // namespace
-
-std::vector<std::string> Menu::wrapText(float maxWidth, const std::string& text, float scale, int font) const {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream words(text);
-    std::string word;
-    while (std::getline(words, word, ' ')) {
-        if (maxWidth < measureText(word, scale, font) + measureText(line, scale, font)) {
-            lines.push_back(line);
-            line.clear();
-        }
-        line += word;
-        line += ' ';
-    }
-    lines.push_back(line);
-    // The lines are drawn one by one, and each draw starts in the text's own colour: a colour set
-    // by a code is set again at the start of the next line, as the host does within one wrapped text.
+// The lines are drawn one by one, and each draw starts in the text's own colour: a colour set by a
+// code is set again at the start of the next line, as the host does within one wrapped text.
+std::vector<std::string> CarryColours(std::vector<std::string> lines) {
     std::string colour;
     for (std::string& wrapped : lines) {
         const std::string carried = colour;
@@ -124,6 +118,56 @@ std::vector<std::string> Menu::wrapText(float maxWidth, const std::string& text,
         wrapped.insert(0, carried);
     }
     return lines;
+}
+
+}  // namespace
+
+std::string_view Menu::visiblePrefix(std::string_view text, float maxWidth, float scale, int font) const {
+    for (std::size_t probe = kFirstVisibleProbe; probe < text.size(); probe *= 2) {
+        const std::string_view start = text.substr(0, Utf8PrefixSize(text, probe));
+        if (measureText(std::string(start), scale, font) > maxWidth)
+            return start;
+    }
+    return text;
+}
+
+std::vector<std::string> Menu::wrapText(float maxWidth, std::string_view text, float scale, int font,
+                                        std::size_t maxLines, float wordLimit) const {
+    std::vector<std::string> lines;
+    if (maxLines == 0)
+        return lines;
+    std::string line;
+    // Words run up to each space; a space at the very end starts no word.
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t space = text.find(' ', pos);
+        const std::size_t stop = space == std::string_view::npos ? text.size() : space;
+        std::string_view word = text.substr(pos, stop - pos);
+        pos = stop + 1;
+        if (wordLimit > 0.0f)
+            word = visiblePrefix(word, wordLimit, scale, font);
+        const std::string wordText(word);
+        if (maxWidth < measureText(wordText, scale, font) + measureText(line, scale, font)) {
+            lines.push_back(line);
+            line.clear();
+            if (lines.size() == maxLines)
+                return CarryColours(std::move(lines));
+        }
+        line += wordText;
+        line += ' ';
+    }
+    lines.push_back(line);
+    return CarryColours(std::move(lines));
+}
+
+std::vector<std::string> Menu::wrapShown(float maxWidth, std::string_view text, float scale, int font, float top,
+                                         float lineHeight) const {
+    // Lines i = 0, 1, ... start at top + i x lineHeight; those from the bottom on are never seen.
+    std::size_t maxLines = kMaxShownLines;
+    if (lineHeight > 0.0f) {
+        const float rows = std::ceil((kScreenExtent - top) / lineHeight);
+        maxLines = rows > 0.0f ? static_cast<std::size_t>(std::min(rows, static_cast<float>(kMaxShownLines))) : 0;
+    }
+    return wrapText(maxWidth, text, scale, font, maxLines, std::max(kScreenExtent, maxWidth));
 }
 
 void Menu::fitTitle(std::string& title, float& scale, float startScale) const {
@@ -205,8 +249,10 @@ void Menu::Title(const std::string& title) {
 }
 
 void Menu::Subtitle(const std::string& text) {
-    queueText(textLayer, text, optionsFont, leftEdge() + margin, menuY + runningY, subtitleTextSize, titleTextColor,
-              1);
+    // Subtitles are not shortened: what lies beyond the screen's width is left out.
+    const float drawnSize = optionsFont == 0 ? subtitleTextSize * 0.75f : subtitleTextSize;
+    queueText(textLayer, std::string(visiblePrefix(text, kScreenExtent, drawnSize, optionsFont)), optionsFont,
+              leftEdge() + margin, menuY + runningY, subtitleTextSize, titleTextColor, 1);
     queueRect(barLayer, menuX, menuY + runningY + subtitleCentreOffset, menuWidth, subtitleHeight, kBlack);
     runningY += subtitleHeight;
     headerEndY += subtitleHeight;
@@ -263,7 +309,8 @@ void Menu::drawMenuDetails(const std::vector<std::string>& lines, float y0) {
     const float scale = rowTextScale();
     std::vector<std::string> wrapped;
     for (const std::string& line : lines) {
-        std::vector<std::string> part = wrapText(menuWidth, line, scale, optionsFont);
+        const float top = y0 + static_cast<float>(wrapped.size()) * detailLineHeight;
+        std::vector<std::string> part = wrapShown(menuWidth, line, scale, optionsFont, top, detailLineHeight);
         wrapped.insert(wrapped.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     for (std::size_t i = 0; i < wrapped.size(); ++i)
@@ -308,7 +355,8 @@ void Menu::drawOptionPlusTitle(const std::string& title) {
 
 void Menu::drawOptionPlusText(const std::string& line, float& h) {
     const float top = menuY + headerEndY + h;
-    const std::vector<std::string> lines = wrapText(menuWidth, line, rowTextScale(), optionsFont);
+    const std::vector<std::string> lines =
+        wrapShown(menuWidth, line, rowTextScale(), optionsFont, top, 0.8f * optionHeight);
     for (std::size_t i = 0; i < lines.size(); ++i)
         queueText(textLayer, lines[i], optionsFont, rightEdge() + margin,
                   top + static_cast<float>(i) * 0.8f * optionHeight, optionTextSize, optionsTextColor, 1);

@@ -10,7 +10,8 @@
 namespace Varnel {
 
 // First match of a byte pattern ("48 03 15 ? ? ...", "?" or "??" match any byte) in
-// [start, start + size), or null. A pattern with a token that is not hexadecimal matches nothing.
+// [start, start + size), or null. Read as the memory scanner reads its patterns: a pattern with a
+// token that is not hexadecimal matches nothing (and is logged).
 [[nodiscard]] const unsigned char* FindPattern(const std::string& pattern, const unsigned char* start,
                                                std::size_t size);
 
@@ -22,7 +23,8 @@ namespace Varnel {
 [[nodiscard]] const unsigned char* FindScriptProgram(const std::string& name);
 
 // The selector global's index found in a loaded program's code pages, each scanned on its own;
-// 0 when its pattern is absent. The last page is scanned for the remainder of the code size only.
+// 0 when its pattern is absent. The last page is scanned for the remainder of the code size only
+// (all of it when the code size is a whole number of pages).
 [[nodiscard]] std::uint16_t ScanSelectorGlobal(const unsigned char* program);
 
 // The selector global's index, 0 when not found. Once found, later calls return it at once.

@@ -1,11 +1,5 @@
 #include "platform/Utf8.h"
 
-namespace {
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
-
 std::size_t CharacterLength(std::string_view text, std::size_t at) {
     if (at >= text.size())
         return 0;
@@ -34,7 +28,7 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
         return 0;
     for (std::size_t i = 1; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[at + i]);
-        if (!IsContinuation(byte))
+        if (!IsUtf8Continuation(static_cast<char>(byte)))
             return 0;
         value = (value << 6) | (byte & 0x3Fu);
     }
@@ -80,4 +74,26 @@ std::size_t Utf16Units(std::string_view text) {
         at += length == 0 ? 1 : length;
     }
     return units;
+}
+
+std::size_t LastUtf8CharacterSize(std::string_view text) {
+    if (text.empty())
+        return 0;
+    std::size_t start = text.size() - 1;
+    while (start > 0 && IsUtf8Continuation(text[start]) && text.size() - start < 4)
+        --start;
+    const std::size_t size = text.size() - start;
+    return CharacterLength(text, start) == size ? size : 1;
+}
+
+std::size_t Utf8PrefixSize(std::string_view text, std::size_t bytes) {
+    if (bytes >= text.size())
+        return text.size();
+    // A cut before a continuation byte moves back to the start of its character (a sequence is at
+    // most four bytes long; a longer run of continuation bytes is no character to keep whole).
+    for (std::size_t back = 0; back < 4 && back <= bytes; ++back) {
+        if (!IsUtf8Continuation(text[bytes - back]))
+            return bytes - back;
+    }
+    return bytes;
 }

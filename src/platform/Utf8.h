@@ -1,6 +1,7 @@
 #pragma once
 // Walking UTF-8 text by whole characters: file names are made from the game's UTF-8 text, cut to
-// the file system's limits and compared the way Windows compares them.
+// the file system's limits and compared the way Windows compares them; menu texts are cut only
+// between characters, so the game never gets half a byte sequence.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,3 +18,16 @@
 
 // Number of UTF-16 code units of well-formed UTF-8 `text` (two for a character beyond U+FFFF).
 [[nodiscard]] std::size_t Utf16Units(std::string_view text);
+
+// Whether the byte continues a character (10xxxxxx) rather than starting one.
+[[nodiscard]] constexpr bool IsUtf8Continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Bytes of the last character of `text` (1 when its last bytes form no well-formed character: each
+// such byte counts as a character of its own); 0 for an empty text.
+[[nodiscard]] std::size_t LastUtf8CharacterSize(std::string_view text);
+
+// The length of the longest start of `text` of at most `bytes` bytes that does not end inside a
+// character.
+[[nodiscard]] std::size_t Utf8PrefixSize(std::string_view text, std::size_t bytes);

@@ -4,6 +4,7 @@
 #include "host/Native.h"
 #include "ui/Notify.h"
 #include "util/ParseFloat.h"
+#include "platform/Utf8.h"
 
 #include <fmt/format.h>
 
@@ -27,8 +28,7 @@ std::optional<std::string> WaitKeyboard() {
 std::string WithinLength(std::string_view text, int maxLength) {
     int characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        // A byte 10xxxxxx continues the character before it; every other byte starts one.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > maxLength)
+        if (!IsUtf8Continuation(text[i]) && ++characters > maxLength)
             return std::string(text.substr(0, i));
     }
     return std::string(text);
@@ -36,8 +36,9 @@ std::string WithinLength(std::string_view text, int maxLength) {
 
 std::optional<float> ParseTypedFloat(std::string_view text) {
     const LeadingFloat parsed = ParseLeadingFloat(text);
-    // A NaN or an infinity would pass every clamp of the callers and reach the vehicle.
-    if (!std::isfinite(parsed.value))
+    // A NaN would pass every clamp of the callers and reach the vehicle; an infinity is a number
+    // like any other, which the callers clamp.
+    if (std::isnan(parsed.value))
         return std::nullopt;
     // Trailing characters after a non-zero number are ignored; a zero must be the whole text.
     if (parsed.value == 0.0f && parsed.consumed != text.size())

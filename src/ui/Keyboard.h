@@ -19,7 +19,8 @@ void ShowKeyboard(const std::string& initialText, int maxLength);
 [[nodiscard]] std::string WithinLength(std::string_view text, int maxLength);
 
 // What a typed number text gives: the number, or nullopt when it is rejected (zero with
-// characters left over, as for "abc"; a non-finite value such as "nan" or "inf").
+// characters left over, as for "abc"; a NaN). An infinity ("inf", "1e39") is kept for the caller
+// to clamp.
 [[nodiscard]] std::optional<float> ParseTypedFloat(std::string_view text);
 // Asks for a number, starting from `value` in "{:f}". Stores it and returns true when accepted;
 // otherwise notifies why and leaves `value` unchanged. The caller clamps.

@@ -10,9 +10,12 @@
 namespace {
 
 constexpr const char* kUnknownModelLabel = "CARNOTFOUND";
+constexpr const char* kNoLabelText = "NULL";  // the text of a label that has none
 
 // A model's names cannot change while the game runs, and the configuration lists ask for one per
-// record every frame: both lookups are kept for the life of the process.
+// record every frame: both lookups are kept for the life of the process. A display name is kept
+// only once the game has one: a model it does not know yet (an add-on vehicle still loading) or a
+// label still without text is asked again, so its name shows as soon as it exists.
 std::unordered_map<std::uint32_t, std::string>& DisplayNamesByModel() {
     static std::unordered_map<std::uint32_t, std::string> names;
     return names;
@@ -58,9 +61,10 @@ std::string GetVehicleDisplayName(std::uint32_t model) {
         return found->second;
     const std::string label = GetModelDisplayLabel(model);
     std::string text = Native::Text(GameNatives::kGetLabelText, label.c_str());
-    std::string name = text == "NULL" ? label : std::move(text);
-    names.emplace(model, name);
-    return name;
+    if (label.empty() || label == kUnknownModelLabel || text.empty() || text == kNoLabelText)
+        return text == kNoLabelText ? label : text;
+    names.emplace(model, text);
+    return text;
 }
 
 std::string GetConfigVehicleName(const std::string& modelName, std::uint32_t modelHash) {

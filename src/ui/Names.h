@@ -7,8 +7,9 @@
 [[nodiscard]] std::string GearName(std::uint8_t index);
 // The game's display-name label of a model (untranslated); "CARNOTFOUND" for an unknown model.
 [[nodiscard]] std::string GetModelDisplayLabel(std::uint32_t model);
-// The localized name of a model, or its label when the label has no text. Kept per model for the
-// life of the process: the game's names do not change while it runs.
+// The localized name of a model, or its label when the label has no text. A name found is kept
+// per model for the life of the process (the game's names do not change while it runs); a failed
+// lookup is not, so a model the game learns later shows its name.
 [[nodiscard]] std::string GetVehicleDisplayName(std::uint32_t model);
 // The name shown for a configuration record: the game's name of its model, else the model name
 // as written, else "Unknown".

@@ -1,5 +1,5 @@
 // The typed-number parse: the leading-number reader agrees with the C library's strtof in the "C"
-// locale (value and characters read), and a typed number, when accepted, is finite.
+// locale (value and characters read), and a typed number, when accepted, is not a NaN.
 #include "FuzzSupport.h"
 
 #include "ui/Keyboard.h"
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<float> typed = ParseTypedFloat(text);
     if (typed)
-        FUZZ_CHECK(std::isfinite(*typed), "an accepted number is finite");
+        FUZZ_CHECK(!std::isnan(*typed), "an accepted number is not a NaN");
 
     // strtof stops at the first NUL; compare on the text up to it.
     const std::string terminated(text.substr(0, text.find('\0')));

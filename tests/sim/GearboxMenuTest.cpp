@@ -161,6 +161,9 @@ TEST(GearboxMenuTest, RatiosStayWithinTheirLimits) {
         {1, "keyboard -5\n" + Tap("RETURN"), 0.1},
         {0, "keyboard 3\n" + Tap("RETURN"), -0.1},
         {2, "keyboard abc\n" + Tap("RETURN"), 0.5},  // not a number: unchanged
+        {2, "keyboard nan\n" + Tap("RETURN"), 0.5},  // a NaN: unchanged
+        {2, "keyboard inf\n" + Tap("RETURN"), 10.0},  // an infinity is clamped like any number
+        {1, "keyboard -1e39\n" + Tap("RETURN"), 0.1},
     };
     for (const Case& c : cases) {
         TempRoot root;
@@ -195,6 +198,18 @@ TEST(GearboxMenuTest, CustomCvtMenuEndsAfterItsPanel) {
     const std::string off = Section(result.out, "off");
     for (const char* back : {"Reverse gear", "1st gear", "Apply geometric progression", "Apply default approximation"})
         EXPECT_TRUE(Drawn(off, back)) << back;
+}
+
+TEST(GearboxMenuTest, CustomCvtSwitchedOffPutsTheConfiguredRatioBack) {
+    TempRoot root;
+    // Standing with the engine idling, the simulation takes slot 1 towards the low range ratio 3.3.
+    const auto result = RunInRoot(root, OpenIn("panto gears=1 ratios=-3,2 maxvel=50") + kOpenEdit + Tap("DOWN", 2) +
+                                            Tap("RETURN") + "wait 1s\ndump on.json\n" + Tap("RETURN") +
+                                            "wait 2s\ndump car.json\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_GT(Car(root, "on.json")["ratios"][1].get<double>(), 3.2) << "the simulation ran";
+    EXPECT_EQ(Car(root)["ratios"][1], 2.0) << "car and panel agree once it is off";
+    EXPECT_EQ(Car(root)["topGear"], 1);
 }
 
 TEST(GearboxMenuTest, GameCvtHidesOnlyTheTopGear) {

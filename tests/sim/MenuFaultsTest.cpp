@@ -215,5 +215,38 @@ TEST_F(MenuFaultsTest, AnyTypedDescriptionGivesASoundFile) {
     }
 }
 
+// A damaged or hostile file with a description of a megabyte: every menu that shows it draws a
+// screenful (no line below the screen, no text longer than a screen can show) and the file stays.
+TEST_F(MenuFaultsTest, AMegabyteDescriptionIsShownOnlyAsFarAsTheScreenGoes) {
+    std::string description;
+    for (int i = 0; i < 200000; ++i)
+        description += "word ";
+    Put("game/Kestrova/Configs/adder.xml", Config("adder", kAdder, description));
+    struct Case {
+        const char* menu;
+        std::string keys;  // from the main menu
+    };
+    const std::vector<Case> cases = {
+        {"main menu, status panel", ""},
+        {"gearbox edit", kOpenEdit},
+        {"load menu, the entry highlighted", kOpenLoad + Tap("DOWN")},
+        {"save menu", kOpenSave},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        Run(kOpen + c.keys);
+        const auto texts = ReadJson(root.Path() / "run" / "state.json")["lastFrame"]["texts"];
+        EXPECT_LT(texts.size(), 100u);
+        int panelLines = 0;
+        for (const auto& t : texts) {
+            const std::string text = t["text"];
+            EXPECT_LT(text.size(), 1000u) << text.substr(0, 40);
+            EXPECT_LT(t["y"].get<double>(), 1.003) << text.substr(0, 40);
+            panelLines += text.starts_with("word word ") ? 1 : 0;
+        }
+        EXPECT_GT(panelLines, 20) << "the panel shows the description down to the screen's bottom";
+    }
+}
+
 }  // namespace
 }  // namespace simtest

@@ -127,6 +127,38 @@ TEST_F(ConfigFileTest, SavedRecordReadsBackWithEveryStoredField) {
     EXPECT_TRUE(log.Take().empty());
 }
 
+TEST_F(ConfigFileTest, FinalDriveAndRatiosAreWrittenAsTheShortestTextOfTheFloat) {
+    // The shortest text that reads back to the same float, fixed or scientific, whichever is
+    // shorter (fixed when both are as long).
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {100000.0f, "1e+05"},         // shorter than 100000
+        {2e-4f, "2e-04"},             // shorter than 0.0002
+        {240823472.0f, "240823472"},  // the float's own digits, not 240823470
+        {1e10f, "1e+10"},
+        {10000.0f, "10000"},          // as long as 1e+04: fixed
+        {0.001f, "0.001"},
+        {3.3f, "3.3"},
+        {-3.3f, "-3.3"},
+        {1.0f / 3.0f, "0.33333334"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {-0.0f, "-0"},
+    };
+    const std::string path = (root.Path() / "floats.xml").string();
+    for (const Case& c : cases) {
+        CGearConfig record = TwoGearRecord();
+        record.DriveMaxVel = c.value;
+        record.Ratios = {-1.0f, c.value, 1.0f};
+        ASSERT_TRUE(SaveConfigFile(record, path));
+        const std::string xml = Read(path);
+        EXPECT_NE(xml.find(std::string("<DriveMaxVel>") + c.text + "</DriveMaxVel>"), std::string::npos) << xml;
+        EXPECT_NE(xml.find(std::string("<Gear1>") + c.text + "</Gear1>"), std::string::npos) << xml;
+    }
+}
+
 TEST_F(ConfigFileTest, MissingElementRejectsTheFileNamingTheFirstOneMissing) {
     struct Case {
         const char* note;

@@ -146,6 +146,24 @@ TEST_F(GearScriptTest, GameChangesAreUndoneWithinTheIntervalButNotTheTopGearsOwn
     EXPECT_EQ(car.Get<float>(second), 3.0f);
 }
 
+TEST_F(GearScriptTest, ACarReadWithTopGearZeroKeepsItWhenTheGameChangesIt) {
+    // Its memory was read: top gear 0 is its own value, not a failed read, and the game's later
+    // change is undone like any other.
+    auto& car = SpawnModel("car", "adder", "ABC 123");
+    car.Set<std::uint8_t>(car.layout.topGear, 0);
+    Enter(car);
+    playerScript->Tick();
+    ASSERT_EQ(playerScript->config.TopGear, 0);
+    car.Set<std::uint8_t>(car.layout.topGear, 3);
+    car.Set<float>(car.layout.ratios + 4, 2.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        AdvanceMs(700);
+        playerScript->Tick();
+    }
+    EXPECT_EQ(playerScript->config.TopGear, 0);
+    EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 0);
+}
+
 TEST_F(GearScriptTest, RecordWithMoreGearsThanTheVehicleHasSlotsIsNotWritten) {
     configs = {Record("too many", "adder", "autoload_model", false, 11)};
     auto& car = SpawnModel("car", "adder", "ABC 123");

@@ -1,5 +1,13 @@
-// What the configuration lists show for a record and which records a search finds.
+// What the configuration lists show for a record and which records a search finds; what the save
+// menu offers.
 #include "gearmenu/ConfigMenus.h"
+
+#include "config/ConfigLibrary.h"
+#include "menu/Menu.h"
+#include "model/GameHash.h"
+#include "model/Notifications.h"
+#include "model/Player.h"
+#include "support/ControllerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +51,54 @@ TEST(ConfigMenusTest, SearchLooksAtModelNameDescriptionAndFileName) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConfigMatches(record, c.displayName, c.lowerQuery), c.matches) << c.lowerQuery;
+}
+
+class SaveMenuTest : public test::ControllerFixture {
+protected:
+    void SetUp() override {
+        ControllerFixture::SetUp();
+        sim::Notifications() = {};
+    }
+    void TearDown() override {
+        sim::Notifications() = {};
+        ControllerFixture::TearDown();
+    }
+};
+
+// The car's own gearbox, edited and kept across a reload that found a record for the car, has no
+// file: "Save" is not offered (it could only fail), and selecting it writes and reports nothing.
+TEST_F(SaveMenuTest, AConfigurationWithoutAFileIsNotSavedInPlace) {
+    auto& car = Spawn("car");
+    sim::Player().vehicle = car.handle;
+    sim::Player().seat = -1;
+    CGearScript& script = *playerScript;
+    script.Tick();
+    ASSERT_EQ(script.config.Description, "Default");
+    script.config.DriveMaxVel = 60.0f;
+    script.config.Unsaved = true;
+
+    CGearConfig record = script.config;
+    record.Description = "found later";
+    record.ModelName = "sentinel";
+    record.ModelHash = sim::GameHash("sentinel");
+    record.PlateText = "autoload_model";
+    record.LoadType = ELoadType::Model;
+    record.DriveMaxVel = 50.0f;
+    record.Path = "/nonexistent/Configs/sentinel.xml";
+    configs = {record};
+    script.Autoload(true, true);
+    ASSERT_EQ(script.loadedConfig, &configs[0]);
+    ASSERT_TRUE(script.config.Path.empty());
+
+    Varnel::Menu menu;
+    menu.currentOption = 1;  // the first row
+    menu.optionPress = true;
+    SaveMenu(menu, script, state);
+    EXPECT_EQ(menu.details, (std::vector<std::string>{"The current configuration has no file of its own yet.",
+                                                      "Use a Save as option below to save it as a new configuration."}));
+    EXPECT_TRUE(log.Take().empty()) << "no save was tried";
+    EXPECT_TRUE(sim::Notifications().posted.empty());
+    EXPECT_TRUE(script.config.Unsaved);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "memory/PatternScanner.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,23 @@ TEST(PatternScannerTest, EdgeCases) {
         const std::uint8_t* found = CompiledPattern::FromText(c.pattern).Find(c.image.data(), c.image.data() + c.image.size());
         EXPECT_EQ(found, c.expected < 0 ? nullptr : c.image.data() + c.expected);
     }
+}
+
+TEST(PatternScannerTest, AMalformedTokenMakesAPatternThatMatchesNothing) {
+    test::LogCapture log;
+    // Zeros everywhere: a token read as a fixed 00 byte would match at once.
+    const std::vector<std::uint8_t> image(64, 0x00);
+    for (const char* text : {"zz", "0x", "G1", "00 zz", "0x00", "00 -1", "+00", "???", "00\t00", "00,00"}) {
+        SCOPED_TRACE(text);
+        const CompiledPattern pattern = CompiledPattern::FromText(text);
+        EXPECT_FALSE(pattern.Valid());
+        EXPECT_EQ(pattern.Find(image.data(), image.data() + image.size()), nullptr);
+        const CompiledPattern* all[] = {&pattern};
+        EXPECT_EQ(Memory::FindAll(image.data(), image.size(), all)[0], nullptr);
+        EXPECT_EQ(log.Take(), (std::vector<test::LogLine>{{"ERROR", std::string("[Memory] Bad byte pattern: ") + text}}));
+    }
+    EXPECT_TRUE(CompiledPattern::FromText(" 00  ?? 1FF ").Valid()) << "spaces, wildcards, wide tokens";
+    EXPECT_TRUE(log.Take().empty());
 }
 
 TEST(PatternScannerTest, NeverAnchorsOnCommonBytesWhenARarerOneIsThere) {

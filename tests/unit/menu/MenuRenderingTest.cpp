@@ -80,6 +80,38 @@ TEST(MenuRenderingTest, RowTextsWiderThanTheMenuLoseFourCharactersForAnEllipsis)
     EXPECT_EQ(texts[2], fits.substr(0, fits.size() - 3) + "...");
 }
 
+TEST(MenuRenderingTest, RowTextsAreShortenedByWholeCharacters) {
+    std::string text;
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("Rows");
+        menu.Option(text);
+    });
+    test.Open();
+    // The sim measures bytes: n is the byte length of the longest text that fits.
+    const float available = test.menu.menuWidth - 2.0f * test.menu.margin;
+    std::size_t n = 1;
+    while (sim::TextWidth(std::string(n + 1, 'x'), 0, 0.3375f) <= available)
+        ++n;
+    const auto x = [](std::size_t count) { return std::string(count, 'x'); };
+    struct Case {
+        std::string text;
+        std::string drawn;
+    };
+    const std::vector<Case> cases = {
+        {x(n - 4) + "\xC3\xA9yyzz", x(n - 4) + "..."},  // the three removed after fitting end with a whole e-acute
+        {x(n - 1) + "\xC3\xA9", x(n - 4) + "..."},      // one byte over: the whole character goes
+        {x(n - 3) + "\xE2\x82\xACzz", x(n - 5) + "..."},  // a three-byte character
+        {x(n - 2) + "\xF0\x9F\x98\x80", x(n - 5) + "..."},  // a four-byte character
+        {x(n) + "\x80\x80", x(n - 3) + "..."},          // stray continuation bytes go one by one
+        {x(100000), x(n - 3) + "..."},                   // a long text only measured as far as it shows
+    };
+    for (const Case& c : cases) {
+        text = c.text;
+        Frames(1);
+        EXPECT_EQ(FrameTexts().at(1), c.drawn) << c.text.substr(n - 4, 12);
+    }
+}
+
 TEST(MenuRenderingTest, TwelveRowsScrollInAWindowOfTen) {
     MenuUnderTest test([&](Varnel::Menu& menu) {
         menu.Title("Scroll");
@@ -324,3 +356,52 @@ TEST(MenuRenderingTest, TextWidthsAreAskedOnceUntilTheMenuOpensAgain) {
     EXPECT_GT(CallsOf(Varnel::Natives::kEndTextWidth), measured) << "a new opening measures again";
     EXPECT_EQ(FrameTexts(), firstFrame);
 }
+
+namespace {
+
+// A hostile text (a damaged file's description can be megabytes long) is laid out only as far as
+// the screen shows it: no line below the screen's bottom, no word beyond its right edge.
+TEST(MenuRenderingTest, LongTextsAreLaidOutOnlyAsFarAsTheScreenShows) {
+    std::string words;
+    for (int i = 0; i < 100000; ++i)
+        words += "word ";
+    const std::string giant(300000, 'g');
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("Long");
+        menu.Subtitle(giant);
+        menu.Option("Row", {giant, "after"});
+        menu.OptionPlusPanel({"first", words, "last"}, "Panel");
+    });
+    test.Open();
+    Frames(1);
+    const float rowScale = 0.3375f;  // 0.45 drawn at 0.75 for font 0
+    const float lineStep = 0.8f * 0.035f;
+    const sim::TextDraw* lastPanelLine = nullptr;
+    int belowTheScreen = 0;
+    std::size_t longest = 0;
+    for (const auto& t : sim::LastFrame().texts) {
+        belowTheScreen += t.y - 0.003f >= 1.0f ? 1 : 0;
+        longest = std::max(longest, t.text.size());
+        if (t.text.starts_with("word "))
+            lastPanelLine = &t;
+    }
+    EXPECT_EQ(belowTheScreen, 0);
+    EXPECT_LT(longest, 1000u);
+    ASSERT_NE(lastPanelLine, nullptr);
+    EXPECT_GE(lastPanelLine->y - 0.003f + lineStep, 1.0f) << "the panel fills the screen to its bottom";
+    EXPECT_EQ(FindText("last "), nullptr);
+    ASSERT_NE(FindText("first "), nullptr);
+
+    // Cut texts still reach past the screen's right edge, so what is seen is the same.
+    const auto texts = FrameTexts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_TRUE(giant.starts_with(texts[1])) << "the subtitle";
+    EXPECT_GT(sim::TextWidth(texts[1], 0, rowScale), 1.0f);
+    const auto detail = std::find_if(texts.begin(), texts.end(),
+                                     [](const std::string& t) { return t.starts_with("gg") && t.ends_with(' '); });
+    ASSERT_NE(detail, texts.end());
+    EXPECT_GT(sim::TextWidth(*detail, 0, rowScale), 1.0f);
+    EXPECT_EQ(*(detail + 1), "after ") << "the detail line after the cut word";
+}
+
+}  // namespace

@@ -26,6 +26,8 @@ TEST(ScriptProbeTest, FindPatternMatchesBytesAndWildcards) {
         {"10 48 03 15 AA 4C ?", -1},  // longer than the range
         {"AA 4D", -1},
         {"ZZ 48", -1},         // not hexadecimal: matches nothing
+        {"0x48", -1},          // nor is a C prefix part of a token
+        {"148 03", 1},         // the low 8 bits of a wider token, as the memory scanner reads it
     };
     for (const Case& c : cases) {
         const unsigned char* match = Varnel::FindPattern(c.pattern, bytes, sizeof bytes);
@@ -86,9 +88,10 @@ TEST(ScriptProbeTest, SelectorCodeIsScannedPageByPage) {
         {"remainder page", 40000, 32768 + 100, 17250},
         {"ending with the code", 40000, 40000 - 31, 17250},
         {"first of two full pages", 32768, 100, 17250},
-        // A code size of an exact multiple of 16384 leaves its last page length 0: not scanned.
-        {"last of two full pages", 32768, 16384 + 100, 0},
-        {"single full page", 16384, 0, 0},
+        // A code size of an exact multiple of 16384 ends with a full page, which holds code too.
+        {"last of two full pages", 32768, 16384 + 100, 17250},
+        {"ending with two full pages", 32768, 32768 - 31, 17250},
+        {"single full page", 16384, 0, 17250},
         {"across a page end", 40000, 16384 - 10, 0},
         {"absent", 40000, -1, 0},
     };

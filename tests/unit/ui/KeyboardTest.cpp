@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(KeyboardTest, TypedNumbers) {
@@ -24,7 +26,8 @@ TEST(KeyboardTest, TypedNumbers) {
         {"0x31p+-45", 49.0f}, {"1e+-5", 1.0f},       // an exponent with two signs is not read
         {"abc", std::nullopt}, {"0x", std::nullopt}, // zero with characters left over
         {"0abc", std::nullopt}, {"--5", std::nullopt}, {" ", std::nullopt}, {".", std::nullopt},
-        {"nan", std::nullopt}, {"-inf", std::nullopt}, {"infinity", std::nullopt}, {"1e39", std::nullopt},
+        {"nan", std::nullopt}, {"-nan(1)", std::nullopt},  // a NaN passes every clamp: rejected
+        {"-inf", -INFINITY}, {"infinity", INFINITY}, {"1e39", INFINITY},  // clamped by the caller
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseTypedFloat(c.text), c.value) << '"' << c.text << '"';

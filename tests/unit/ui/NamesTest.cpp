@@ -43,4 +43,23 @@ TEST(NamesTest, VehicleAndConfigurationNames) {
         EXPECT_EQ(GetConfigVehicleName(c.modelName, c.modelHash), c.shown) << c.modelName;
 }
 
+TEST(NamesTest, ANameTheGameLearnsLaterIsShownOnceItExists) {
+    // An add-on vehicle's model: unknown at first, then a label without text, then its name.
+    const std::uint32_t model = sim::GameHash("kestrova_latecomer");
+    EXPECT_EQ(GetVehicleDisplayName(model), "CARNOTFOUND");
+    EXPECT_EQ(GetConfigVehicleName("kestrova_latecomer", 0), "kestrova_latecomer");
+    sim::SetModelNames(model, "", std::nullopt);
+    EXPECT_EQ(GetVehicleDisplayName(model), "");
+    sim::SetModelNames(model, "LATECOMER", std::nullopt);
+    EXPECT_EQ(GetVehicleDisplayName(model), "LATECOMER");
+    sim::SetModelNames(model, "LATECOMER", "");
+    EXPECT_EQ(GetVehicleDisplayName(model), "");
+    sim::SetModelNames(model, "LATECOMER", "Latecomer");
+    EXPECT_EQ(GetVehicleDisplayName(model), "Latecomer");
+    EXPECT_EQ(GetConfigVehicleName("kestrova_latecomer", 0), "Latecomer");
+    // A name found is kept.
+    sim::SetModelNames(model, "LATECOMER", "Renamed");
+    EXPECT_EQ(GetVehicleDisplayName(model), "Latecomer");
+}
+
 }  // namespace
