@@ -12,16 +12,6 @@ work=$1 exe=$2 scripthookv=$3 plugin=$4 jq=$5
 source "$(dirname "$0")/wine-env.sh"
 require_prefix
 
-# The game's model-name hash: one-at-a-time over the lower-cased name (ASCII names only).
-model_hash() {
-  local name=${1,,} h=0 i c
-  for ((i = 0; i < ${#name}; i++)); do
-    printf -v c '%d' "'${name:i:1}"
-    h=$(((h + c) & 0xffffffff)); h=$(((h + (h << 10)) & 0xffffffff)); h=$((h ^ (h >> 6)))
-  done
-  h=$(((h + (h << 3)) & 0xffffffff)); h=$((h ^ (h >> 11))); h=$(((h + (h << 15)) & 0xffffffff))
-  echo "$h"
-}
 
 # new_root NAME: a fresh root in $root with the game folder and an empty Configs folder in the
 # module data folder ($data), which is the data folder while it is writable.

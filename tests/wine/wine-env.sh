@@ -1,7 +1,7 @@
 # Shared by the Wine test scripts (sourced, not run). Expects $work: the folder that holds (or, for
 # `wine-test.sh prefix`, will hold) the test prefix in prefix/. Sets $wine_user, $prefix and possibly
-# a new $work; defines fail, as_wine_user, give_to_wine_user, wine_env, windows_path and
-# require_prefix.
+# a new $work; defines fail, as_wine_user, give_to_wine_user, wine_env, windows_path,
+# require_prefix, model_hash and hold_file.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Wine's read-only attribute is the file's write permission, which root ignores: as root, Wine runs
@@ -41,4 +41,30 @@ windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 require_prefix() {
   [ -f "$prefix/system.reg" ] || fail "no Wine prefix at $prefix (the wine_prefix test makes it)"
   rm -rf "$prefix/drive_c/users/$wine_user/AppData/Local/Orvessa"
+}
+
+# The game's model-name hash: one-at-a-time over the lower-cased name (ASCII names only).
+model_hash() {
+  local name=${1,,} h=0 i c
+  for ((i = 0; i < ${#name}; i++)); do
+    printf -v c '%d' "'${name:i:1}"
+    h=$(((h + c) & 0xffffffff)); h=$(((h + (h << 10)) & 0xffffffff)); h=$((h ^ (h >> 6)))
+  done
+  h=$(((h + (h << 3)) & 0xffffffff)); h=$((h ^ (h >> 11))); h=$(((h + (h << 15)) & 0xffffffff))
+  echo "$h"
+}
+
+# hold_file HOLDER WINDOWS_FILE: HoldFileLock.exe (HOLDER) holds WINDOWS_FILE open with no sharing,
+# in the background, until $root/release exists; returns once the lock is taken, with the holder's
+# process in $holder_pid. Uses $root and $name of the caller.
+hold_file() {
+  wine_env wine "$1" "$2" "$(windows_path "$root/ready")" "$(windows_path "$root/release")" 2>"$root/holder.txt" &
+  holder_pid=$!
+  local waited=0
+  until [ -e "$root/ready" ]; do
+    kill -0 "$holder_pid" 2>/dev/null || fail "$name: the lock holder ended early: $(cat "$root/holder.txt")"
+    [ "$waited" -lt 600 ] || fail "$name: the lock holder never took the lock"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
 }

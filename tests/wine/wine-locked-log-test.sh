@@ -34,15 +34,7 @@ run_locked() {
   printf 'vehicle car adder\nenter car\nframes 5\n' >"$root/scenario.txt"
   give_to_wine_user "$root"
   if [ -d "$local_appdata/Orvessa" ]; then give_to_wine_user "$local_appdata/Orvessa"; fi
-  wine_env wine "$root/game/$(basename "$holder")" "$(windows_path "$log")" "$(windows_path "$root/ready")" \
-    "$(windows_path "$root/release")" 2>"$root/holder.txt" &
-  local holder_pid=$! waited=0
-  until [ -e "$root/ready" ]; do
-    kill -0 "$holder_pid" 2>/dev/null || fail "$name: the lock holder ended early: $(cat "$root/holder.txt")"
-    [ "$waited" -lt 600 ] || fail "$name: the lock holder never took the lock"
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  hold_file "$root/game/$(basename "$holder")" "$(windows_path "$log")"
   local status=0
   wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" \
     --dump "$(windows_path "$root/state.json")" "$(windows_path "$root/scenario.txt")" \

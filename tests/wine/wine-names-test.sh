@@ -51,16 +51,6 @@ local_data=$local_appdata/Orvessa/Kestrova
 local_data_windows="C:\\users\\$user_name\\AppData\\Local\\Orvessa\\Kestrova"
 give_to_wine_user "$prefix"
 
-# The game's model-name hash (one-at-a-time over the lower-cased ASCII name).
-model_hash() {
-  local name=${1,,} h=0 i c
-  for ((i = 0; i < ${#name}; i++)); do
-    printf -v c '%d' "'${name:i:1}"
-    h=$(((h + c) & 0xffffffff)); h=$(((h + (h << 10)) & 0xffffffff)); h=$((h ^ (h >> 6)))
-  done
-  h=$(((h + (h << 3)) & 0xffffffff)); h=$((h ^ (h >> 11))); h=$(((h + (h << 15)) & 0xffffffff))
-  echo "$h"
-}
 
 # config MODEL DESCRIPTION TOPGEAR [HASH]: a configuration file's text for every car of MODEL; the
 # ratios are 3.5 down by 0.5 a gear. Without HASH it has no ModelHash and is repaired at load.
@@ -216,15 +206,7 @@ menu_settings "$local_data"
 settings=$local_data/settings_general.ini
 printf 'held\r\n' >"$settings"
 give_to_wine_user "$root" "$local_appdata"
-wine_env wine "$root/game/$(basename "$holder")" "C:\\users\\$user_name\\AppData\\Local\\Orvessa\\Kestrova\\settings_general.ini" \
-  "$(windows_path "$root/ready")" "$(windows_path "$root/release")" 2>"$root/holder.txt" &
-holder_pid=$! waited=0
-until [ -e "$root/ready" ]; do
-  kill -0 "$holder_pid" 2>/dev/null || fail "$name: the lock holder ended early: $(cat "$root/holder.txt")"
-  [ "$waited" -lt 600 ] || fail "$name: the lock holder never took the lock"
-  sleep 0.1
-  waited=$((waited + 1))
-done
+hold_file "$root/game/$(basename "$holder")" "$local_data_windows\\settings_general.ini"
 play "$(in_adder; combination; combination)"
 touch "$root/release"
 wait "$holder_pid" || fail "$name: the lock holder failed: $(cat "$root/holder.txt")"
