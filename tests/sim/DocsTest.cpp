@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
+#include <set>
+#include <string_view>
 
 namespace simtest {
 namespace {
@@ -68,6 +72,64 @@ std::vector<std::string> WithoutTrailingBlanks(std::vector<std::string> lines) {
     while (!lines.empty() && lines.back().empty())
         lines.pop_back();
     return lines;
+}
+
+// Whether gtest's filter `pattern` ('*' any text, '?' one character) takes the full test name.
+bool FilterTakes(std::string_view pattern, std::string_view name) {
+    if (pattern.empty())
+        return name.empty();
+    if (pattern[0] == '*')
+        return FilterTakes(pattern.substr(1), name) || (!name.empty() && FilterTakes(pattern, name.substr(1)));
+    return !name.empty() && (pattern[0] == '?' || pattern[0] == name[0]) &&
+           FilterTakes(pattern.substr(1), name.substr(1));
+}
+
+TEST(DocsTest, EveryTestTheDocsCiteExists) {
+    // A test is cited in backquotes by its gtest name ("SuiteTest.Case", "Sim/SuiteTest.Case/Param",
+    // wildcards allowed), so a reader can pass it to --gtest_filter.
+    static const std::regex cited(R"(`((?:[A-Za-z]+/)?[A-Z][A-Za-z0-9]*Test\.[A-Za-z0-9_*?/]+)`)");
+    std::vector<std::string> names;
+    const testing::UnitTest& tests = *testing::UnitTest::GetInstance();
+    for (int s = 0; s < tests.total_test_suite_count(); ++s) {
+        const testing::TestSuite& suite = *tests.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t)
+            names.push_back(std::string(suite.name()) + "." + suite.GetTestInfo(t)->name());
+    }
+    std::size_t checked = 0;
+    for (const auto& page : fs::directory_iterator(kSource / "docs")) {
+        const std::string text = ReadFile(page.path());
+        for (std::sregex_iterator at(text.begin(), text.end(), cited), end; at != end; ++at) {
+            const std::string pattern = (*at)[1];
+            if (pattern.ends_with(".cpp") || pattern.ends_with(".h"))
+                continue;  // a test file, not a test
+            ++checked;
+            EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                                    [&](const std::string& name) { return FilterTakes(pattern, name); }))
+                << page.path().filename().string() << " cites " << pattern << ", which runs no test";
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+TEST(DocsTest, TestFilesHoldTheSuiteTheyAreNamedAfter) {
+    // As docs/working-on-the-code.md says: a file XTest.cpp holds the suite XTest, and any other
+    // suite of a file is named <Subject>Test too.
+    std::map<std::string, std::set<std::string>> suitesOfFile;
+    const testing::UnitTest& tests = *testing::UnitTest::GetInstance();
+    for (int s = 0; s < tests.total_test_suite_count(); ++s) {
+        const testing::TestSuite& suite = *tests.GetTestSuite(s);
+        if (suite.total_test_count() == 0)
+            continue;
+        std::string name = suite.name();
+        name = name.substr(name.find('/') + 1);  // a parameterized suite's instance prefix
+        suitesOfFile[suite.GetTestInfo(0)->file()].insert(name);
+    }
+    for (const auto& [file, suites] : suitesOfFile) {
+        const std::string stem = fs::path(file).stem().string();
+        EXPECT_TRUE(suites.contains(stem)) << file << " holds no suite " << stem;
+        for (const auto& suite : suites)
+            EXPECT_TRUE(suite.ends_with("Test")) << file << ": suite " << suite;
+    }
 }
 
 TEST(DocsTest, InteractiveSessionIsWhatTheSimulatorPrints) {

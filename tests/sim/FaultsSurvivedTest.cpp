@@ -30,7 +30,7 @@ std::string Junk(std::size_t size) {
 
 // A root with a settings file, one configuration and a base file, their texts remembered so the
 // run can be checked to have left them alone.
-class FaultsTest : public testing::Test {
+class FaultsSurvivedTest : public testing::Test {
 protected:
     TempRoot root;
     std::map<fs::path, std::string> userFiles;
@@ -73,7 +73,7 @@ protected:
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 };
 
-TEST_F(FaultsTest, ConfigsFolderIsAFile) {
+TEST_F(FaultsSurvivedTest, ConfigsFolderIsAFile) {
     fs::remove_all(root.ModuleDataFolder() / "Configs");
     userFiles.erase(root.ModuleDataFolder() / "Configs" / "adder.xml");
     Put("game/Kestrova/Configs", "not a folder");
@@ -81,7 +81,7 @@ TEST_F(FaultsTest, ConfigsFolderIsAFile) {
     EXPECT_TRUE(Has(Log(), "[Config]")) << Log();
 }
 
-TEST_F(FaultsTest, ConfigFilesOfGarbageAreReportedAndLeftAsTheyAre) {
+TEST_F(FaultsSurvivedTest, ConfigFilesOfGarbageAreReportedAndLeftAsTheyAre) {
     Put("game/Kestrova/Configs/garbage.xml", Junk(4096));
     Put("game/Kestrova/Configs/empty.xml", "");
     Put("game/Kestrova/Configs/truncated.xml", VehicleFile("adder").substr(0, 60));
@@ -93,7 +93,7 @@ TEST_F(FaultsTest, ConfigFilesOfGarbageAreReportedAndLeftAsTheyAre) {
         EXPECT_TRUE(Has(log, std::string(name) + " parsed with errors")) << name << "\n" << log;
 }
 
-TEST_F(FaultsTest, TenThousandConfigFilesAllLoad) {
+TEST_F(FaultsSurvivedTest, TenThousandConfigFilesAllLoad) {
     for (int i = 0; i < 10000; ++i)
         root.Write(fmt::format("game/Kestrova/Configs/car{:05}.xml", i), VehicleFile(fmt::format("car{}", i)));
     Run();
@@ -107,7 +107,7 @@ struct BaseCase {
 };
 void PrintTo(const BaseCase& c, std::ostream* os) { *os << c.name; }
 
-class BaseFileFaultsTest : public FaultsTest, public testing::WithParamInterface<BaseCase> {};
+class BaseFileFaultsTest : public FaultsSurvivedTest, public testing::WithParamInterface<BaseCase> {};
 
 TEST_P(BaseFileFaultsTest, StartUpGoesOn) {
     const BaseCase& c = GetParam();
@@ -151,7 +151,7 @@ struct SettingsCase {
 };
 void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
-class SettingsFileFaultsTest : public FaultsTest, public testing::WithParamInterface<SettingsCase> {};
+class SettingsFileFaultsTest : public FaultsSurvivedTest, public testing::WithParamInterface<SettingsCase> {};
 
 // Both settings files get the same content; settings_general.ini is only read at start-up and
 // settings_menu.ini is never written, so both must stay as they were.
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                "Alpha = 4096\n"); }}),
     [](const auto& info) { return info.param.name; });
 
-class GameBuildsTest : public FaultsTest, public testing::WithParamInterface<int> {};
+class GameBuildsTest : public FaultsSurvivedTest, public testing::WithParamInterface<int> {};
 
 TEST_P(GameBuildsTest, AnyVersionNumberStartsWithAVersionLine) {
     Run({"--game-version", std::to_string(GetParam())});
@@ -203,19 +203,19 @@ INSTANTIATE_TEST_SUITE_P(Sim, GameBuildsTest,
                              return info.param < 0 ? "Minus" + std::to_string(-info.param) : std::to_string(info.param);
                          });
 
-TEST_F(FaultsTest, ExecutableWithoutVersionInformation) {
+TEST_F(FaultsSurvivedTest, ExecutableWithoutVersionInformation) {
     Run({"--exe-version", "none"});
     EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
 }
 
-TEST_F(FaultsTest, LogPathIsAFolder) {
+TEST_F(FaultsSurvivedTest, LogPathIsAFolder) {
     fs::create_directories(root.ModuleDataFolder() / "Kestrova.log");
     fs::create_directories(root.LocalAppData());
     Run();
 }
 
 // Unprivileged: a module data folder the player may not write and no local folder can be made.
-TEST_F(FaultsTest, NeitherDataFolderWritable) {
+TEST_F(FaultsSurvivedTest, NeitherDataFolderWritable) {
     const auto& runAs = UnprivilegedPrefix();
     if (!runAs)
         GTEST_SKIP() << "no way to run the simulator as an unprivileged user";
@@ -232,7 +232,7 @@ TEST_F(FaultsTest, NeitherDataFolderWritable) {
 }
 
 // Unprivileged: the Configs folder cannot be listed. It counts as empty, without a log line.
-TEST_F(FaultsTest, ConfigsFolderUnreadable) {
+TEST_F(FaultsSurvivedTest, ConfigsFolderUnreadable) {
     const auto& runAs = UnprivilegedPrefix();
     if (!runAs)
         GTEST_SKIP() << "no way to run the simulator as an unprivileged user";
@@ -249,7 +249,7 @@ TEST_F(FaultsTest, ConfigsFolderUnreadable) {
 }
 
 // The game's memory holds what no sane vehicle has; the NPC instances run too (EnableNPC is on).
-TEST_F(FaultsTest, BrokenValuesInVehicleMemory) {
+TEST_F(FaultsSurvivedTest, BrokenValuesInVehicleMemory) {
     const std::string scenario = "vehicle car adder\nvehicle npc adder\nenter car\nframes 5\n"
                                  "poke car topgear 254\npoke car ratio.1 nan\npoke car ratio.2 inf\n"
                                  "poke car maxvel inf\npoke car initmaxvel -inf\npoke car rpm nan\n"
@@ -262,7 +262,7 @@ TEST_F(FaultsTest, BrokenValuesInVehicleMemory) {
 }
 
 // More vehicles than the plug-in considers, and traffic deleted while NPC instances hold them.
-TEST_F(FaultsTest, FiveThousandVehiclesAndDeletionsBetweenFrames) {
+TEST_F(FaultsSurvivedTest, FiveThousandVehiclesAndDeletionsBetweenFrames) {
     std::string scenario;
     for (int i = 0; i < 5000; ++i)
         scenario += fmt::format("vehicle v{} adder\n", i);

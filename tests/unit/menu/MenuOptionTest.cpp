@@ -10,7 +10,7 @@ using menutest::Key;
 using menutest::MenuUnderTest;
 using menutest::Tap;
 
-TEST(MenuOptionsTest, FloatValueDigitsFollowTheStep) {
+TEST(MenuOptionTest, FloatValueDigitsFollowTheStep) {
     struct Case {
         float step;
         const char* shown;  // of 0.5
@@ -40,7 +40,7 @@ TEST(MenuOptionsTest, FloatValueDigitsFollowTheStep) {
         EXPECT_EQ(shown[i], cases[i].shown) << "step " << cases[i].step;
 }
 
-TEST(MenuOptionsTest, FloatStepsWrapAndAnOutOfRangeValueJumpsWhenNextShown) {
+TEST(MenuOptionTest, FloatStepsWrapAndAnOutOfRangeValueJumpsWhenNextShown) {
     float value = 0.05f;
     float fixed = 3.0f;
     float typed = 0.0f;
@@ -86,7 +86,7 @@ TEST(MenuOptionsTest, FloatStepsWrapAndAnOutOfRangeValueJumpsWhenNextShown) {
     EXPECT_EQ(arrows, 2) << "only the first row's pair";
 }
 
-TEST(MenuOptionsTest, StringArrayStepsWrapsAndShowsBadIndexes) {
+TEST(MenuOptionTest, StringArrayStepsWrapsAndShowsBadIndexes) {
     const std::vector<std::string> items = {"One", "Two", "Three"};
     int index = 0;
     int tooHigh = 3;
@@ -116,7 +116,7 @@ TEST(MenuOptionsTest, StringArrayStepsWrapsAndShowsBadIndexes) {
     EXPECT_EQ(results[0], 2);
 }
 
-TEST(MenuOptionsTest, OptionPlusRunsOneCallbackPerFrameAndReportsTheHighlight) {
+TEST(MenuOptionTest, OptionPlusRunsOneCallbackPerFrameAndReportsTheHighlight) {
     int lefts = 0;
     int rights = 0;
     bool highlighted = false;

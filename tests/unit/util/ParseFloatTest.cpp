@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(ParseLeadingFloatTest, ReadsWhatStrtofReads) {
+TEST(ParseFloatTest, ReadsWhatStrtofReads) {
     const std::string beyondDouble = std::string(360, '9') + "e-46";  // 1e314: overflows double too
     const std::string belowDouble = "0." + std::string(400, '0') + "1e50";
     for (const std::string& text : std::vector<std::string>{beyondDouble, belowDouble, "1e-400", "1e400", "0x1p-2000", "0x1p2000", "0.000e999",
