@@ -66,6 +66,33 @@ std::string UnknownCommandMessage(const std::vector<std::string>& words) {
     return "unknown command '" + words[0] + " " + words[1] + "' (" + words[0] + " has: " + list + ")";
 }
 
+namespace {
+
+// A command's usage: its help text before " — " ("vehicle ID MODEL [plate=TEXT] …").
+std::string Usage(const Command& command) { return command.help.substr(0, command.help.find(" — ")); }
+
+}  // namespace
+
+std::vector<std::string> CommandTableProblems(const std::vector<Command>& commands) {
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Command& command = commands[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            if (commands[j].name == command.name)
+                problems.push_back("command '" + command.name + "' is registered twice");
+        }
+        const auto space = command.name.find(' ');
+        if (space == std::string::npos)
+            continue;
+        const std::string first = command.name.substr(0, space);
+        for (const Command& other : commands) {
+            if (other.name == first && Usage(other).starts_with(first + " "))
+                problems.push_back("command '" + command.name + "' would take lines of '" + Usage(other) + "'");
+        }
+    }
+    return problems;
+}
+
 double ParseNumber(const std::string& word) {
     double value = 0;
     const char* begin = word.data();

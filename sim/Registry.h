@@ -66,6 +66,11 @@ struct ResolvedCommand {
 // names given alone or with a wrong second word ("print", "print colours"), the forms it has.
 [[nodiscard]] std::string UnknownCommandMessage(const std::vector<std::string>& words);
 
+// What is wrong with a command table, one text a fault, empty when nothing is: a name registered
+// twice, or a two-word name whose first word is a command taking arguments (a "vehicle honk" would
+// swallow the line `vehicle honk MODEL`). The simulator refuses to start on any.
+[[nodiscard]] std::vector<std::string> CommandTableProblems(const std::vector<Command>& commands);
+
 // Helpers for command arguments: "key=value" options and numbers, throwing ScenarioError.
 [[nodiscard]] double ParseNumber(const std::string& word);
 [[nodiscard]] int ParseInt(const std::string& word);

@@ -145,6 +145,11 @@ std::string Where(const std::string& source, int line) {
 }  // namespace
 
 int SimMain(int argc, char** argv, const PluginBinding& plugin) {
+    if (const auto problems = CommandTableProblems(Commands()); !problems.empty()) {
+        for (const auto& problem : problems)
+            std::cerr << "kestrova-sim: " << problem << "\n";
+        return 1;
+    }
     CommandLine line;
     try {
         line = ParseCommandLine(argc, argv);
