@@ -6,24 +6,22 @@
 
 #include <memory>
 
-std::vector<CScriptMenu<CGearScript>::CSubmenu> Kestrova::BuildMenu(PluginState& state) {
-    using Submenu = CScriptMenu<CGearScript>::CSubmenu;
+std::vector<CScriptMenu<PluginState>::CSubmenu> Kestrova::BuildMenu() {
+    using Submenu = CScriptMenu<PluginState>::CSubmenu;
     using Menu = Varnel::Menu;
     // The two lists' searches live as long as the table: a query stays until the player clears it.
     auto loadSearch = std::make_shared<CConfigSearchState>();
     auto baseSearch = std::make_shared<CConfigSearchState>();
-    PluginState* s = &state;
     std::vector<Submenu> submenus;
-    submenus.emplace_back("mainmenu", [s](Menu& menu, CGearScript& script) { MainMenu(menu, script, *s); });
-    submenus.emplace_back("ratiomenu",
-                          [s](Menu& menu, CGearScript& script) { GearboxEditMenu(menu, script, s->Unit()); });
-    submenus.emplace_back("loadmenu", [s, loadSearch](Menu& menu, CGearScript& script) {
-        LoadMenu(menu, script, *s, *loadSearch);
+    submenus.emplace_back("mainmenu", [](Menu& menu, PluginState& s) { MainMenu(menu, *s.player, s); });
+    submenus.emplace_back("ratiomenu", [](Menu& menu, PluginState& s) { GearboxEditMenu(menu, *s.player, s.Unit()); });
+    submenus.emplace_back("loadmenu", [loadSearch](Menu& menu, PluginState& s) {
+        LoadMenu(menu, *s.player, s, *loadSearch);
     });
-    submenus.emplace_back("savemenu", [s](Menu& menu, CGearScript& script) { SaveMenu(menu, script, *s); });
-    submenus.emplace_back("settingsmenu", [s](Menu& menu, CGearScript&) { SettingsMenu(menu, *s); });
-    submenus.emplace_back("baseconfigmenu", [s, baseSearch](Menu& menu, CGearScript& script) {
-        BaseConfigMenu(menu, script, *s, *baseSearch);
+    submenus.emplace_back("savemenu", [](Menu& menu, PluginState& s) { SaveMenu(menu, *s.player, s); });
+    submenus.emplace_back("settingsmenu", [](Menu& menu, PluginState& s) { SettingsMenu(menu, s); });
+    submenus.emplace_back("baseconfigmenu", [baseSearch](Menu& menu, PluginState& s) {
+        BaseConfigMenu(menu, *s.player, s, *baseSearch);
     });
     return submenus;
 }

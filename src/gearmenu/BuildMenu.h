@@ -1,6 +1,5 @@
 #pragma once
 // The table of the plug-in's submenus, by the names the menu engine shows them under.
-#include "gearbox/GearScript.h"
 #include "gearmenu/PluginState.h"
 #include "gearmenu/ScriptMenu.h"
 
@@ -8,6 +7,7 @@
 
 namespace Kestrova {
 // "mainmenu", "ratiomenu", "loadmenu", "savemenu", "settingsmenu", "baseconfigmenu", in this order.
-// The bodies keep a reference to `state` (settings, library, NPC controllers), which outlives them.
-[[nodiscard]] std::vector<CScriptMenu<CGearScript>::CSubmenu> BuildMenu(PluginState& state);
+// Each body gets the plug-in's state from the menu host's Tick and runs only while the player's
+// controller exists.
+[[nodiscard]] std::vector<CScriptMenu<PluginState>::CSubmenu> BuildMenu();
 }  // namespace Kestrova

@@ -22,6 +22,8 @@ struct PluginState {
     CConfigLibrary library;                     // every configuration, rebuilt by LoadConfigs
     std::shared_ptr<CGearScript> player;        // the controller of the player's vehicle
     CNpcScripts npcScripts;                     // the controllers of the other vehicles
-    // Sole owner of the menu. Declared last: it refers to everything above.
-    std::unique_ptr<CScriptMenu<CGearScript>> menu;
+    // Set once start-up has run; a later call of the script entry is a host script restart.
+    bool scriptStarted = false;
+    // Sole owner of the menu. Declared last: its bodies work on everything above.
+    std::unique_ptr<CScriptMenu<PluginState>> menu;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The menu host: owns one Varnel::Menu and a table of named submenu bodies. Each frame it lets the
 // menu read its input, runs the body of the submenu the menu shows, and ends the menu frame. Which
-// submenu is shown, and when the menu opens or closes, is the engine's business.
+// submenu is shown, and when the menu opens or closes, is the engine's business. T is what the
+// bodies work on, handed to Tick each frame: the only way the bodies reach the plug-in's state.
 #include "menu/Menu.h"
 
 #include <functional>
@@ -38,12 +39,12 @@ public:
     CScriptMenu(const CScriptMenu&) = delete;
     CScriptMenu& operator=(const CScriptMenu&) = delete;
 
-    // Once per frame, with the player's controller.
-    void Tick(T& script) {
+    // Once per frame, with what the bodies work on.
+    void Tick(T& state) {
         menu_.CheckKeys();
         for (CSubmenu& submenu : submenus_) {
             if (submenu.Name == menu_.GetCurrentMenuName())
-                submenu.Body(menu_, script);
+                submenu.Body(menu_, state);
         }
         menu_.EndMenu();
     }

@@ -13,59 +13,47 @@
 #include <string>
 #include <vector>
 
-bool scriptStarted = false;
-
 namespace {
 
 // Never destroyed at unload: the menu's button-hint movie releases itself through a native, and
 // natives may only be called on the script fiber, not from the loader's thread at process exit.
 PluginState& pluginState = *new PluginState();
 
-// The pieces of the state by the names the rest of the design uses for them.
-std::shared_ptr<CScriptSettings>& scriptSettings = pluginState.settings;
-std::shared_ptr<CGearScript>& playerScript = pluginState.player;
-std::vector<CGearConfig>& configs = pluginState.library.configs;
-CNpcScripts& npcScripts = pluginState.npcScripts;
-std::unique_ptr<CScriptMenu<CGearScript>>& scriptMenu = pluginState.menu;
-
-// After every reload of the library: the player's controller keeps unsaved edits and re-selects
-// its record, then each NPC controller takes its automatic configuration anew.
-void ReselectConfigs() {
-    if (playerScript)
-        playerScript->Autoload(true, true);
-    npcScripts.ReselectConfigs();
-}
-
 }  // namespace
 
 void Kestrova::ScriptInit() {
+    PluginState& state = pluginState;
     const std::string settingsGeneralPath = Paths::InDataFolder("settings_general.ini");
     const std::string settingsMenuPath = Paths::InDataFolder("settings_menu.ini");
 
-    scriptSettings = std::make_shared<CScriptSettings>(settingsGeneralPath);
-    scriptSettings->Load();
+    state.settings = std::make_shared<CScriptSettings>(settingsGeneralPath);
+    state.settings->Load();
     logger.Write(INFO, "[Settings] Loaded");
 
-    CConfigLibrary& library = pluginState.library;
-    library.SetReloadedCallback(ReselectConfigs);
+    // After every reload of the library: the player's controller keeps unsaved edits and re-selects
+    // its record, then each NPC controller takes its automatic configuration anew.
+    state.library.SetReloadedCallback([&state] {
+        if (state.player)
+            state.player->Autoload(true, true);
+        state.npcScripts.ReselectConfigs();
+    });
     // No controller exists yet, so the reload's re-selection finds none.
-    library.LoadConfigs();
+    state.library.LoadConfigs();
 
-    playerScript = std::make_shared<CGearScript>(configs);
+    state.player = std::make_shared<CGearScript>(state.library.configs);
 
     InitVehicleOffsets();
 
-    std::vector<CScriptMenu<CGearScript>::CSubmenu> submenus = Kestrova::BuildMenu(pluginState);
-    auto onOpen = [&library] {
-        scriptSettings->Load();
-        library.LoadConfigs();
+    auto onOpen = [&state] {
+        state.settings->Load();
+        state.library.LoadConfigs();
     };
-    auto onExit = [&library] {
-        scriptSettings->Save();
-        library.RemoveMarkedConfigFiles();
+    auto onExit = [&state] {
+        state.settings->Save();
+        state.library.RemoveMarkedConfigFiles();
     };
     // reset stores the new menu first and destroys the previous one after.
-    scriptMenu.reset(new CScriptMenu<CGearScript>(settingsMenuPath, onOpen, onExit, std::move(submenus)));
+    state.menu.reset(new CScriptMenu<PluginState>(settingsMenuPath, onOpen, onExit, Kestrova::BuildMenu()));
 }
 
 void ScriptFrame(PluginState& state) {
@@ -75,7 +63,7 @@ void ScriptFrame(PluginState& state) {
     if (state.settings && state.settings->EnableNPC)
         state.npcScripts.Update(state.player ? state.player->vehicle : 0);
     if (state.menu && state.player)
-        state.menu->Tick(*state.player);
+        state.menu->Tick(state);
 }
 
 void ScriptLoop() {
@@ -94,19 +82,19 @@ void ScriptLoop() {
 void ScriptMain() {
     // The host is MSVC code: no exception may unwind into it.
     try {
-        if (!scriptStarted) {
+        if (!pluginState.scriptStarted) {
             logger.Write(INFO, "[Script] Started");
             Kestrova::ScriptInit();
-            scriptStarted = true;
+            pluginState.scriptStarted = true;
         } else {
             logger.Write(INFO, "[Script] Restarted");
         }
     } catch (const std::exception& e) {
         logger.Write(FATAL, "[Script] Start-up failed: {}", e.what());
-        scriptStarted = true;
+        pluginState.scriptStarted = true;
     } catch (...) {
         logger.Write(FATAL, "[Script] Start-up failed");
-        scriptStarted = true;
+        pluginState.scriptStarted = true;
     }
     ScriptLoop();
 }

@@ -4,9 +4,6 @@
 // piece down to what uses it.
 #include "gearmenu/PluginState.h"
 
-// Set once Kestrova::ScriptInit has run; a later call of the entry is a host script restart.
-extern bool scriptStarted;
-
 // The entry given to the host. Runs on the script fiber and never returns.
 void ScriptMain();
 // One pass of the main loop over `state`: the per-frame steps, without the final wait.
