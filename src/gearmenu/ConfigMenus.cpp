@@ -29,7 +29,7 @@ std::string CurrentSubtitle(const CGearScript& script) {
     return fmt::format("Current: {}", script.loadedConfig ? ShownText(script.loadedConfig->Description) : "None");
 }
 
-bool KeyJustUp(const char* name) { return Varnel::IsKeyJustUp(Varnel::GetKeyCode(name)); }
+bool KeyJustUp(Varnel::KeyReleases& keys, const char* name) { return keys.IsKeyJustUp(Varnel::GetKeyCode(name)); }
 
 bool ShiftHeld() {
     return Platform::IsGameWindowInForeground() &&
@@ -38,7 +38,7 @@ bool ShiftHeld() {
 
 void SearchOption(Varnel::Menu& menu, CConfigSearchState& search) {
     if (search.active)
-        ReadSearchKeys(search.query);
+        ReadSearchKeys(search.query, menu.keyReleases);
     const std::vector<std::string> extras = {
         "Type while this option is selected.",
         "Delete: remove last character",
@@ -136,35 +136,35 @@ bool SaveAsOption(Varnel::Menu& menu, CGearScript& script, PluginState& state, c
 
 }  // namespace
 
-bool ReadSearchKeys(std::string& query) {
+bool ReadSearchKeys(std::string& query, Varnel::KeyReleases& keys) {
     Native::Invoke(GameNatives::kSearchTypingNativeA, 0);
     Native::Invoke(GameNatives::kSearchTypingNativeB, 2);
     for (int c = 32; c <= 125; ++c) {
         const int key = Varnel::GetKeyCode(std::string(1, static_cast<char>(c)));
         if (key < 0)
             continue;
-        if (Varnel::IsKeyJustUp(key)) {
+        if (keys.IsKeyJustUp(key)) {
             query.push_back(static_cast<char>(c));
             return true;
         }
     }
-    if (ShiftHeld() && KeyJustUp("VK_OEM_MINUS")) {
+    if (ShiftHeld() && KeyJustUp(keys, "VK_OEM_MINUS")) {
         query.push_back('_');
         return true;
     }
-    if (KeyJustUp("VK_OEM_MINUS")) {
+    if (KeyJustUp(keys, "VK_OEM_MINUS")) {
         query.push_back('-');
         return true;
     }
-    if (KeyJustUp("SPACE")) {
+    if (KeyJustUp(keys, "SPACE")) {
         query.push_back(' ');
         return true;
     }
-    if (KeyJustUp("DELETE") && !query.empty()) {
+    if (KeyJustUp(keys, "DELETE") && !query.empty()) {
         query.pop_back();
         return true;
     }
-    if (KeyJustUp("BACKSPACE")) {
+    if (KeyJustUp(keys, "BACKSPACE")) {
         query.clear();
         return true;
     }

@@ -21,8 +21,9 @@ void SaveMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state);
 
 // Applies this frame's typed key to `query`, at most one change: a released character key (digits,
 // capitals, the key-name table's one-character names), '_' (shift and minus), '-', ' ', DELETE
-// (last character off), BACKSPACE (cleared). True when a key was taken.
-bool ReadSearchKeys(std::string& query);
+// (last character off), BACKSPACE (cleared), each read as released through `keys` (the menu's).
+// True when a key was taken.
+bool ReadSearchKeys(std::string& query, Varnel::KeyReleases& keys);
 // Whether `lowerQuery` (already lower-cased) occurs in the lower-cased model name, shown name,
 // description or file name of `record`; an empty query matches everything.
 [[nodiscard]] bool ConfigMatches(const CGearConfig& record, const std::string& displayName,

@@ -2,7 +2,6 @@
 
 #include "platform/Platform.h"
 
-#include <array>
 #include <string>
 #include <unordered_map>
 
@@ -51,12 +50,6 @@ std::unordered_map<std::string, int> BuildKeyNames() {
 // Built when the module loads, before any menu exists.
 const std::unordered_map<std::string, int> keyNames = BuildKeyNames();
 
-struct KeyRelease {
-    bool down = false;
-    bool latched = false;  // seen down, release not reported yet
-};
-std::array<KeyRelease, 255> keyReleases{};
-
 }  // namespace
 
 int GetKeyCode(const std::string& name) {
@@ -66,10 +59,10 @@ int GetKeyCode(const std::string& name) {
     return it == keyNames.end() ? -1 : it->second;
 }
 
-bool IsKeyJustUp(int vk) {
-    if (vk < 0 || vk >= static_cast<int>(keyReleases.size()))
+bool KeyReleases::IsKeyJustUp(int vk) {
+    if (vk < 0 || vk >= static_cast<int>(entries_.size()))
         return false;
-    KeyRelease& entry = keyReleases[static_cast<std::size_t>(vk)];
+    Entry& entry = entries_[static_cast<std::size_t>(vk)];
     if (Platform::IsGameWindowInForeground()) {
         entry.down = Platform::IsKeyDown(vk);
         if (entry.down) {

@@ -1,5 +1,6 @@
 #pragma once
 // Keyboard key names as written in settings_menu.ini, and a one-shot key release test.
+#include <array>
 #include <string>
 
 namespace Varnel {
@@ -8,8 +9,20 @@ namespace Varnel {
 // table ("VK_OEM_4", "F5", "RETURN", ...), matched case-sensitively; -1 when unknown.
 [[nodiscard]] int GetKeyCode(const std::string& name);
 
-// True exactly once after key `vk` (0-254) was seen down and is up again. Losing the foreground
-// while a key is latched reports it released at the next call. One table for every caller.
-[[nodiscard]] bool IsKeyJustUp(int vk);
+// The one-shot release test over every key code 0-254. The menu owns one; whatever reads keys
+// through it (the configuration search) shares that one table.
+class KeyReleases {
+public:
+    // True exactly once after key `vk` (0-254) was seen down and is up again. Losing the
+    // foreground while a key is latched reports it released at the next call.
+    [[nodiscard]] bool IsKeyJustUp(int vk);
+
+private:
+    struct Entry {
+        bool down = false;
+        bool latched = false;  // seen down, release not reported yet
+    };
+    std::array<Entry, 255> entries_{};
+};
 
 }  // namespace Varnel

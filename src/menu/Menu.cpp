@@ -46,7 +46,8 @@ std::int64_t Elapsed(std::uint64_t now, std::uint64_t since) {
 Menu::Menu() : delayStart(Platform::TickCountMs()) {}
 
 void Menu::Initialize() {
-    selectorGlobal = ProbeSelectorGlobal();
+    if (selectorGlobal == 0)
+        selectorGlobal = ProbeSelectorGlobal();
     menuStack[0] = kNoMenu;
     currentMenuName = kNoMenu;
 }

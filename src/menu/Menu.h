@@ -3,6 +3,7 @@
 // body of the menu named GetCurrentMenuName() (Title, Subtitle, one option call per row), then
 // EndMenu(). Option calls queue their drawing into five layers, replayed back to front at the end
 // of the frame; each returns whether the player acted on its row in this frame.
+#include "menu/Keys.h"
 #include "menu/MenuControls.h"
 #include "menu/MenuSettings.h"
 #include "menu/ScaleformMovie.h"
@@ -101,9 +102,11 @@ public:
     int optionsFont = 0;
     bool smoothScrolling = false;
     float smoothFactor = 0.00001f;  // fraction of the distance left after one second of gliding
-    std::uint16_t selectorGlobal = 0;  // host script global held at 1 while open; 0 = none
+    // Host script global held at 1 while open; 0 = none. Found once: Initialize probes only while 0.
+    std::uint16_t selectorGlobal = 0;
     ScaleformMovie buttonHints{"instructional_buttons"};
     MenuControls controls;
+    KeyReleases keyReleases;  // the one-shot key release test the configuration search reads through
     MenuSettings settings;
     std::function<void()> onOpen;
     std::function<void()> onExit;

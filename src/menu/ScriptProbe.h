@@ -27,7 +27,7 @@ namespace Varnel {
 // (all of it when the code size is a whole number of pages).
 [[nodiscard]] std::uint16_t ScanSelectorGlobal(const unsigned char* program);
 
-// The selector global's index, 0 when not found. Once found, later calls return it at once.
+// The selector global's index, 0 when not found.
 [[nodiscard]] std::uint16_t ProbeSelectorGlobal();
 
 }  // namespace Varnel

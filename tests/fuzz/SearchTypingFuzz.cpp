@@ -69,12 +69,8 @@ const Keys& AllKeys() {
     return keys;
 }
 
-// Every key up and every key's release already seen: the next input starts from a quiet keyboard.
-void QuietKeyboard() {
-    sim::ResetInput();
-    for (int code = 0; code < 256; ++code)
-        (void)Varnel::IsKeyJustUp(code);
-}
+// Every key up: with a release table of its own, the next input starts from a quiet keyboard.
+void QuietKeyboard() { sim::ResetInput(); }
 
 // The file name part of a path, after its last slash or backslash.
 std::string FileNameOf(const std::string& path) {
@@ -132,11 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         e.record.Path = in.Text();
     }
 
+    Varnel::KeyReleases releases;
     std::string query;
     std::size_t frames = 0;
     const auto frame = [&] {
         const std::string before = query;
-        const bool taken = ReadSearchKeys(query);
+        const bool taken = ReadSearchKeys(query, releases);
         ++frames;
         FUZZ_CHECK(taken || query == before, "a frame without a key taken leaves the query");
         FUZZ_CHECK(query == before || query.empty() ||

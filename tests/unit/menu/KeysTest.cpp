@@ -25,22 +25,23 @@ TEST(KeysTest, KeyJustUpReportsEachReleaseOnce) {
     auto& host = sim::Host::Get();
     sim::ResetInput();
     const int vk = 'Q';
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk));
+    Varnel::KeyReleases keys;
+    EXPECT_FALSE(keys.IsKeyJustUp(vk));
     host.keysDown[vk] = true;
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk)) << "held";
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk)) << "still held";
+    EXPECT_FALSE(keys.IsKeyJustUp(vk)) << "held";
+    EXPECT_FALSE(keys.IsKeyJustUp(vk)) << "still held";
     host.keysDown[vk] = false;
-    EXPECT_TRUE(Varnel::IsKeyJustUp(vk)) << "first call after release";
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk)) << "once only";
+    EXPECT_TRUE(keys.IsKeyJustUp(vk)) << "first call after release";
+    EXPECT_FALSE(keys.IsKeyJustUp(vk)) << "once only";
 
     host.keysDown[vk] = true;
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk));
+    EXPECT_FALSE(keys.IsKeyJustUp(vk));
     host.focus = false;  // losing the foreground while held counts as a release
-    EXPECT_TRUE(Varnel::IsKeyJustUp(vk));
-    EXPECT_FALSE(Varnel::IsKeyJustUp(vk));
+    EXPECT_TRUE(keys.IsKeyJustUp(vk));
+    EXPECT_FALSE(keys.IsKeyJustUp(vk));
     sim::ResetInput();
-    EXPECT_FALSE(Varnel::IsKeyJustUp(-1));
-    EXPECT_FALSE(Varnel::IsKeyJustUp(255));
+    EXPECT_FALSE(keys.IsKeyJustUp(-1));
+    EXPECT_FALSE(keys.IsKeyJustUp(255));
 }
 
 }  // namespace

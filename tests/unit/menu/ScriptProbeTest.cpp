@@ -144,16 +144,19 @@ TEST(ScriptProbeTest, WaitsForTheProgramUntilTheTenSecondDeadline) {
     EXPECT_EQ(listedNotLoaded.frames, 0u) << "the inner wait sleeps without yielding";
 }
 
-TEST(ScriptProbeTest, AFoundGlobalIsCachedAndAZeroIndexIsNeverWritten) {
+TEST(ScriptProbeTest, AFoundGlobalIsKeptAndAZeroIndexIsNeverWritten) {
     std::uint16_t first = 0;
     std::uint16_t second = 0;
     menutest::StartScript(
         [&] {
-            first = Varnel::ProbeSelectorGlobal();
+            Varnel::Menu menu;
+            menu.Initialize();
+            first = menu.selectorGlobal;
             sim::SelectorProgram moved;
             moved.globalIndex = 999;
             sim::SetSelectorProgram(moved);
-            second = Varnel::ProbeSelectorGlobal();
+            menu.Initialize();  // a menu probes once: the index it found stays
+            second = menu.selectorGlobal;
         },
         nullptr);
     Frames(1);
