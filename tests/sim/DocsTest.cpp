@@ -157,6 +157,7 @@ TEST(DocsTest, InteractiveSessionIsWhatTheSimulatorPrints) {
     options.args = {"--root", root.Path().string(), "--interactive"};
     options.viaStdin = true;
     options.scenario = typed;
+    options.cwd = root.Path() / "run";  // the session's screenshot lands there, not in the caller's folder
     const auto result = RunSim(root.Path() / "run", options);
     ASSERT_EQ(result.status, 0) << result.err;
 
