@@ -16,7 +16,7 @@ std::vector<CScriptMenu<CGearScript>::CSubmenu> Kestrova::BuildMenu(PluginState&
     std::vector<Submenu> submenus;
     submenus.emplace_back("mainmenu", [s](Menu& menu, CGearScript& script) { MainMenu(menu, script, *s); });
     submenus.emplace_back("ratiomenu",
-                          [s](Menu& menu, CGearScript& script) { GearboxEditMenu(menu, script, s->Unit()); });
+                          [s](Menu& menu, CGearScript& script) { GearboxEditMenu(menu, script, s->PanelStyle()); });
     submenus.emplace_back("loadmenu", [s, loadSearch](Menu& menu, CGearScript& script) {
         LoadMenu(menu, script, *s, *loadSearch);
     });

@@ -1,0 +1,279 @@
+#include "gearmenu/GearChart.h"
+
+#include "gearmenu/MenuCommon.h"
+#include "memory/VehicleFields.h"
+#include "ui/Names.h"
+#include "ui/Speed.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Varnel::Color;
+using Varnel::PanelChart;
+
+// Height of the plot, a share of the screen's height.
+constexpr float kPlotHeight = 0.16f;
+// Engine speed as a share of its maximum: the engine never turns slower than idle.
+constexpr float kIdle = 0.2f;
+constexpr float kFull = 1.0f;
+// Engine speeds shown: from a little under idle (so the idle line clears the speed axis) to the
+// maximum, which sits below a strip kept for the texts at the top.
+constexpr float kLowestShown = 0.1f;
+constexpr float kTextStrip = 0.25f;
+// The speed axis runs a little past the fastest gear.
+constexpr float kSpeedHeadroom = 1.08f;
+// Thickness of a line across, in plot heights; of a line up, in plot widths.
+constexpr float kLineAcross = 0.03f;
+constexpr float kLineUp = 0.008f;
+// Steps of one gear's stepped line: fewer as there are more gears, so two gearings, their shifts,
+// the axes and the menu keep far below the host's ~400 rectangles a frame.
+constexpr int kStepsPerGearing = 72;
+constexpr int kMinSteps = 4;
+constexpr int kMaxSteps = 16;
+constexpr int kCvtColumns = 16;
+// How far the vehicle's gear name sits beside its marker, in plot widths.
+constexpr float kLabelSideStep = 0.15f;
+// Labelled speeds at most besides 0.
+constexpr float kMaxTicks = 5.0f;
+
+constexpr Color kAxis = {255, 255, 255, 140};
+constexpr Color kGuide = {255, 255, 255, 45};
+constexpr Color kOld = {170, 170, 170, 80};
+constexpr Color kHighlight = {255, 255, 255, 255};
+constexpr Color kMarker = {255, 214, 0, 255};
+constexpr Color kMarkerLine = {255, 214, 0, 90};
+constexpr Color kLabel = {255, 255, 255, 255};
+constexpr Color kGearColours[] = {{224, 72, 72, 230},  {72, 148, 224, 230}, {92, 192, 92, 230},  {255, 150, 40, 230},
+                                  {176, 120, 224, 230}, {200, 140, 110, 230}, {240, 130, 210, 230}, {40, 200, 210, 230},
+                                  {200, 200, 60, 230},  {190, 190, 190, 230}};
+
+Color GearColour(int gear) {
+    constexpr int count = sizeof(kGearColours) / sizeof(kGearColours[0]);
+    return kGearColours[(gear - 1 + count) % count];
+}
+
+Color Faded(Color colour, int alpha) { return {colour.R, colour.G, colour.B, alpha}; }
+
+// Where a road speed in m/s ends up among the gears' speeds: each reached by one gear at full engine speed.
+struct Gearing {
+    struct Gear {
+        int index;
+        float top;  // m/s at full engine speed
+    };
+    std::vector<Gear> gears;
+    bool cvt = false;
+    float cvtLow = 0.0f;   // top speed in the low ratio
+    float cvtHigh = 0.0f;  // top speed in the high ratio
+
+    [[nodiscard]] float Fastest() const {
+        float fastest = 0.0f;
+        for (const Gear& gear : gears)
+            fastest = std::max(fastest, gear.top);
+        return std::max({fastest, cvtLow, cvtHigh});
+    }
+};
+
+// The speed reached at full engine speed with `ratio`; none for a ratio or drive velocity that
+// reaches no forward speed (0, negative, NaN, infinite).
+std::optional<float> TopSpeed(float driveMaxVel, float ratio) {
+    const float top = driveMaxVel / ratio;
+    if (!(driveMaxVel > 0.0f) || !(ratio > 0.0f) || !std::isfinite(top) || !(top > 0.0f))
+        return std::nullopt;
+    return top;
+}
+
+Gearing GearingOf(const CGearConfig& config) {
+    Gearing gearing;
+    if (config.TopGear == 1 && config.CVT.Enable) {
+        const auto low = TopSpeed(config.DriveMaxVel, config.CVT.LowRatio);
+        const auto high = TopSpeed(config.DriveMaxVel, config.CVT.HighRatio);
+        if (low && high) {
+            gearing.cvt = true;
+            gearing.cvtLow = *low;
+            gearing.cvtHigh = *high;
+        }
+        return gearing;
+    }
+    for (int i = 1; i <= config.TopGear && static_cast<std::size_t>(i) < config.Ratios.size(); ++i)
+        if (const auto top = TopSpeed(config.DriveMaxVel, config.Ratios[static_cast<std::size_t>(i)]))
+            gearing.gears.push_back({i, *top});
+    return gearing;
+}
+
+// Builds the chart's boxes and texts in plot fractions.
+class ChartBuilder {
+public:
+    ChartBuilder(PanelChart& chart, float fastest) : chart_(chart), fastest_(fastest) {}
+
+    [[nodiscard]] float X(float speed) const { return speed / fastest_; }
+    [[nodiscard]] static float Y(float engine) {
+        return kTextStrip + (kFull - engine) / (kFull - kLowestShown) * (1.0f - kTextStrip);
+    }
+
+    void Box(float left, float top, float right, float bottom, Color colour) {
+        chart_.boxes.push_back({left, top, right, bottom, colour});
+    }
+    void Label(std::string text, float x, float y, Color colour) {
+        chart_.labels.push_back({std::move(text), x, y, colour});
+    }
+
+    // The line of a ratio whose full engine speed comes at `top`: from idle to full, in steps.
+    void GearLine(float top, int steps, float thickness, Color colour) {
+        const float from = kIdle * top;
+        for (int k = 0; k < steps; ++k) {
+            const float a = static_cast<float>(k) / static_cast<float>(steps);
+            const float b = static_cast<float>(k + 1) / static_cast<float>(steps);
+            const float ya = Y(kIdle + a * (kFull - kIdle));
+            const float yb = Y(kIdle + b * (kFull - kIdle));
+            Box(X(from + a * (top - from)), yb - 0.5f * thickness, X(from + b * (top - from)), ya + 0.5f * thickness,
+                colour);
+        }
+    }
+
+    // The engine falls at a shift from full speed in one gear to what the next gives at that speed.
+    void ShiftDrop(float shiftSpeed, float nextTop, Color colour) {
+        const float after = std::max(kIdle, shiftSpeed / nextTop);
+        const float x = X(shiftSpeed);
+        Box(x - 0.5f * kLineUp, Y(kFull), x + 0.5f * kLineUp, Y(after), colour);
+    }
+
+    void Gears(const Gearing& gearing, int steps, std::optional<Color> only) {
+        for (std::size_t i = 0; i < gearing.gears.size(); ++i) {
+            const Gearing::Gear& gear = gearing.gears[i];
+            GearLine(gear.top, steps, kLineAcross, only ? *only : GearColour(gear.index));
+            if (i + 1 < gearing.gears.size() && gearing.gears[i + 1].top > gear.top)
+                ShiftDrop(gear.top, gearing.gears[i + 1].top,
+                          only ? *only : GearColour(gearing.gears[i + 1].index));
+        }
+    }
+
+    // The engine speeds a CVT can hold at each road speed: between its high and its low ratio.
+    void Cvt(const Gearing& gearing, std::optional<Color> only) {
+        const float lowTop = std::min(gearing.cvtLow, gearing.cvtHigh);
+        const float highTop = std::max(gearing.cvtLow, gearing.cvtHigh);
+        if (!only) {
+            const Color band = Faded(GearColour(1), 70);
+            for (int k = 0; k < kCvtColumns; ++k) {
+                const float a = highTop * static_cast<float>(k) / kCvtColumns;
+                const float b = highTop * static_cast<float>(k + 1) / kCvtColumns;
+                const float mid = 0.5f * (a + b);
+                const float upper = std::clamp(mid / lowTop, kIdle, kFull);
+                const float lower = std::clamp(mid / highTop, kIdle, kFull);
+                Box(X(a), Y(upper), X(b), Y(lower), band);
+            }
+        }
+        GearLine(lowTop, kMaxSteps, kLineAcross, only ? *only : GearColour(1));
+        GearLine(highTop, kMaxSteps, kLineAcross, only ? *only : GearColour(2));
+    }
+
+    void Draw(const Gearing& gearing, int steps, std::optional<Color> only) {
+        if (gearing.cvt)
+            Cvt(gearing, only);
+        else
+            Gears(gearing, steps, only);
+    }
+
+private:
+    PanelChart& chart_;
+    float fastest_;
+};
+
+int StepsFor(const Gearing& gearing) {
+    const int gears = std::max<int>(1, static_cast<int>(gearing.gears.size()));
+    return std::clamp(kStepsPerGearing / gears, kMinSteps, kMaxSteps);
+}
+
+// A round step for the speed labels: 1, 2 or 5 times a power of ten, at most kMaxTicks of them.
+float TickStep(float fastestInUnit) {
+    const float rough = fastestInUnit / kMaxTicks;
+    const float power = std::pow(10.0f, std::floor(std::log10(rough)));
+    for (const float mantissa : {1.0f, 2.0f, 5.0f})
+        if (mantissa * power >= rough)
+            return mantissa * power;
+    return 10.0f * power;
+}
+
+void SpeedAxis(ChartBuilder& builder, float fastest, int unit) {
+    builder.Box(0.0f, 1.0f - kLineAcross, 1.0f, 1.0f, kAxis);
+    builder.Box(0.0f, ChartBuilder::Y(kFull) - 0.5f * kLineAcross, 1.0f, ChartBuilder::Y(kFull) + 0.5f * kLineAcross,
+                kGuide);
+    builder.Box(0.0f, ChartBuilder::Y(kIdle) - 0.5f * kLineAcross, 1.0f, ChartBuilder::Y(kIdle) + 0.5f * kLineAcross,
+                kGuide);
+    const float factor = SpeedFactor(unit);
+    const float step = TickStep(fastest * factor);
+    if (!std::isfinite(step) || !(step > 0.0f))
+        return;
+    const int ticks = static_cast<int>(std::floor(fastest * factor / step));
+    for (int k = 0; k <= ticks; ++k) {
+        const float shown = static_cast<float>(k) * step;
+        const float x = builder.X(shown / factor);
+        builder.Box(x - 0.5f * kLineUp, 1.0f - 3.0f * kLineAcross, x + 0.5f * kLineUp, 1.0f, kAxis);
+        // The last label carries the unit.
+        builder.Label(k == ticks ? FormatSpeed(shown / factor, unit) : fmt::format("{:.0f}", shown), x, 1.0f, kLabel);
+    }
+}
+
+// The vehicle's road speed (the mean of its wheels') at its engine speed, named by its gear.
+void LiveMarker(ChartBuilder& builder, const CGearScript& script, int unit) {
+    if (!HasVehicle(script))
+        return;
+    const std::vector<float> wheels = GetWheelSpeeds(script.vehicle);
+    float speed = 0.0f;
+    for (const float wheel : wheels)
+        speed += wheel;
+    speed = wheels.empty() ? 0.0f : std::fabs(speed / static_cast<float>(wheels.size()));
+    const float engine = std::clamp(GetCurrentRPM(script.vehicle), kLowestShown, kFull);
+    if (!std::isfinite(speed) || !std::isfinite(engine))
+        return;
+    const float x = std::min(builder.X(speed), 1.0f);
+    const float y = ChartBuilder::Y(engine);
+    builder.Box(x - 0.5f * kLineUp, kTextStrip, x + 0.5f * kLineUp, 1.0f, kMarkerLine);
+    builder.Box(x - 2.0f * kLineUp, y - 2.0f * kLineAcross, x + 2.0f * kLineUp, y + 2.0f * kLineAcross, kMarker);
+    // Gear and speed beside the marker, towards the middle, so that the name of a highlighted gear
+    // ending at the same speed stays readable.
+    const auto gear = static_cast<std::uint8_t>(GetCurrentGear(script.vehicle));
+    builder.Label(GearName(gear) + " " + FormatSpeed(speed, unit), x < 0.5f ? x + kLabelSideStep : x - kLabelSideStep,
+                  0.0f, kMarker);
+}
+
+}  // namespace
+
+PanelChart MakeGearChart(const CGearScript& script, const CGearConfig* record, std::uint8_t highlightedGear,
+                         int unit) {
+    const CGearConfig& shown = record ? *record : script.config;
+    const CGearConfig* compared = record ? nullptr : script.loadedConfig;
+    const bool differs = compared && !(shown == *compared);
+
+    const Gearing now = GearingOf(shown);
+    const std::optional<Gearing> before = differs ? std::optional<Gearing>(GearingOf(*compared)) : std::nullopt;
+    const float fastest = std::max(now.Fastest(), before ? before->Fastest() : 0.0f) * kSpeedHeadroom;
+
+    PanelChart chart;
+    if (!(fastest > 0.0f) || !std::isfinite(fastest))
+        return chart;
+    chart.plotHeight = kPlotHeight;
+    ChartBuilder builder(chart, fastest);
+    SpeedAxis(builder, fastest, unit);
+    if (before)
+        builder.Draw(*before, StepsFor(*before), kOld);
+    builder.Draw(now, StepsFor(now), std::nullopt);
+
+    if (!now.cvt) {
+        for (const Gearing::Gear& gear : now.gears) {
+            if (gear.index != highlightedGear)
+                continue;
+            builder.GearLine(gear.top, StepsFor(now), 2.0f * kLineAcross, kHighlight);
+            builder.Label(GearName(highlightedGear), builder.X(gear.top), 0.0f, kHighlight);
+        }
+    }
+    if (!record)
+        LiveMarker(builder, script, unit);
+    return chart;
+}
