@@ -252,8 +252,9 @@ PanelChart MakeGearChart(const CGearScript& script, const CGearConfig* record, s
     const bool differs = compared && !(shown == *compared);
 
     const Gearing now = GearingOf(shown);
-    const std::optional<Gearing> before = differs ? std::optional<Gearing>(GearingOf(*compared)) : std::nullopt;
-    const float fastest = std::max(now.Fastest(), before ? before->Fastest() : 0.0f) * kSpeedHeadroom;
+    // The loaded record's gearing, drawn only while the working one differs from it (empty otherwise).
+    const Gearing before = differs ? GearingOf(*compared) : Gearing{};
+    const float fastest = std::max(now.Fastest(), before.Fastest()) * kSpeedHeadroom;
 
     PanelChart chart;
     if (!(fastest > 0.0f) || !std::isfinite(fastest))
@@ -261,8 +262,7 @@ PanelChart MakeGearChart(const CGearScript& script, const CGearConfig* record, s
     chart.plotHeight = kPlotHeight;
     ChartBuilder builder(chart, fastest);
     SpeedAxis(builder, fastest, unit);
-    if (before)
-        builder.Draw(*before, StepsFor(*before), kOld);
+    builder.Draw(before, StepsFor(before), kOld);
     builder.Draw(now, StepsFor(now), std::nullopt);
 
     if (!now.cvt) {
