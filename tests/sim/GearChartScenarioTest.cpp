@@ -105,7 +105,7 @@ void ExpectInsideThePanel(const Frame& frame) {
 }
 
 // The speed axis runs a little past the fastest gear: for a CVT, the speed of its high ratio.
-TEST(GearChartTest, ChartSpansTheGearsAndMarksTheHighlightedOne) {
+TEST(GearChartScenarioTest, ChartSpansTheGearsAndMarksTheHighlightedOne) {
     struct Case {
         const char* name;
         std::string scenario;
@@ -134,7 +134,7 @@ TEST(GearChartTest, ChartSpansTheGearsAndMarksTheHighlightedOne) {
     }
 }
 
-TEST(GearChartTest, SettingOffDrawsNoChartAndTheSettingsRowSavesIt) {
+TEST(GearChartScenarioTest, SettingOffDrawsNoChartAndTheSettingsRowSavesIt) {
     const Frame off = RunAndRead(OpenIn(kSixGears) + kFirstGear, "[Options]\nGearboxChart = false\n");
     EXPECT_TRUE(off.ChartRects().empty());
     EXPECT_TRUE(off.ChartTexts().empty());
@@ -150,7 +150,7 @@ TEST(GearChartTest, SettingOffDrawsNoChartAndTheSettingsRowSavesIt) {
     EXPECT_EQ(result.out.find("~ chart:"), std::string::npos) << result.out;
 }
 
-TEST(GearChartTest, ChartStaysInsideThePanelOnEveryScreen) {
+TEST(GearChartScenarioTest, ChartStaysInsideThePanelOnEveryScreen) {
     const char* screens[] = {"1920 1080", "1920 1200", "2560 1080", "1024 768"};
     for (const char* screen : screens) {
         for (const std::string& menu : {std::string(), kFirstGear}) {
@@ -163,7 +163,7 @@ TEST(GearChartTest, ChartStaysInsideThePanelOnEveryScreen) {
 }
 
 // The loaded record's gearing is drawn faintly, under the new one, only while they differ.
-TEST(GearChartTest, OldGearingIsDrawnFaintlyBehindAChange) {
+TEST(GearChartScenarioTest, OldGearingIsDrawnFaintlyBehindAChange) {
     const auto faint = [](const nlohmann::json& r) {
         const auto& c = r["rgba"];
         return c[0] == c[1] && c[1] == c[2] && c[0].get<int>() < 255 && c[3].get<int>() < 128;
@@ -200,7 +200,7 @@ TEST(GearChartTest, OldGearingIsDrawnFaintlyBehindAChange) {
 }
 
 // The marker names the gear the panel's lines report and the road speed.
-TEST(GearChartTest, MarkerShowsTheVehiclesGearAndSpeed) {
+TEST(GearChartScenarioTest, MarkerShowsTheVehiclesGearAndSpeed) {
     const Frame frame = RunAndRead("vehicle car adder\nenter car\nframes 2\ndrive car throttle=1\nwait 4s\n" +
                                    Tap("VK_OEM_4"));
     ExpectInsideThePanel(frame);
