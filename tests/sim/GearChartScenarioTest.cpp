@@ -199,6 +199,24 @@ TEST(GearChartScenarioTest, OldGearingIsDrawnFaintlyBehindAChange) {
     }
 }
 
+// The most the chart draws: ten gears over a loaded nine, each drawn twice, with the menu's own.
+TEST(GearChartScenarioTest, TenGearsOverNineStayWithinTheHostsRectangles) {
+    std::string config = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>adder</ModelName>\n\t<PlateText>"
+                         "autoload_model</PlateText>\n\t<Description>nine</Description>\n\t<TopGear>9</TopGear>\n\t"
+                         "<DriveMaxVel>60</DriveMaxVel>\n\t<Gear0>-3.3</Gear0>\n";
+    for (int gear = 1; gear <= 9; ++gear)
+        config += "\t<Gear" + std::to_string(gear) + ">" + std::to_string(3.3 - 0.28 * gear) + "</Gear" +
+                  std::to_string(gear) + ">\n";
+    config += "</Vehicle>\n";
+    TempRoot root;
+    root.Write("game/Kestrova/Configs/adder.xml", config);
+    const auto result = RunInRoot(root, OpenIn("adder gears=9") + kOpenEdit + Tap("RIGHT") + "print view\n",
+                                  {"--dump", "state.json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_NE(result.out.find("Top gear: 10 (Was 9)"), std::string::npos) << result.out;
+    ExpectInsideThePanel(Frame(ReadJson(root.Path() / "run" / "state.json")));
+}
+
 // The marker names the gear the panel's lines report and the road speed.
 TEST(GearChartScenarioTest, MarkerShowsTheVehiclesGearAndSpeed) {
     const Frame frame = RunAndRead("vehicle car adder\nenter car\nframes 2\ndrive car throttle=1\nwait 4s\n" +
