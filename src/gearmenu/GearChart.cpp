@@ -1,5 +1,6 @@
 #include "gearmenu/GearChart.h"
 
+#include "gearbox/CvtSimulation.h"
 #include "gearmenu/MenuCommon.h"
 #include "memory/VehicleFields.h"
 #include "ui/Names.h"
@@ -20,8 +21,8 @@ using Varnel::PanelChart;
 
 // Height of the plot, a share of the screen's height.
 constexpr float kPlotHeight = 0.16f;
-// Engine speed as a share of its maximum: the engine never turns slower than idle.
-constexpr float kIdle = 0.2f;
+// Engine speed as a share of its maximum, from idle to full.
+constexpr float kIdle = kIdleEngineShare;
 constexpr float kFull = 1.0f;
 // Engine speeds shown: from a little under idle (so the idle line clears the speed axis) to the
 // maximum, which sits below a strip kept for the texts at the top.
@@ -61,7 +62,8 @@ Color GearColour(int gear) {
 
 Color Faded(Color colour, int alpha) { return {colour.R, colour.G, colour.B, alpha}; }
 
-// Where a road speed in m/s ends up among the gears' speeds: each reached by one gear at full engine speed.
+// What a configuration's gears reach at full engine speed (m/s): each forward gear's speed, or the
+// two ends of its CVT's ratio range.
 struct Gearing {
     struct Gear {
         int index;
