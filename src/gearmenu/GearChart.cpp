@@ -33,11 +33,15 @@ constexpr float kSpeedHeadroom = 1.08f;
 // Thickness of a line across, in plot heights; of a line up, in plot widths.
 constexpr float kLineAcross = 0.03f;
 constexpr float kLineUp = 0.008f;
-// Steps of one gear's stepped line: fewer as there are more gears, so two gearings, their shifts,
-// the axes and the menu keep far below the host's ~400 rectangles a frame.
-constexpr int kStepsPerGearing = 72;
-constexpr int kMinSteps = 4;
-constexpr int kMaxSteps = 16;
+// Steps of the stepped gear lines: a line gets them by its length on screen (in plot heights; the
+// plot is about kPlotAspect times as wide as high on screen), at most kStepsPerLength a plot height,
+// and all lines of one gearing about kStepsPerGearing at most, so two gearings, their shifts, the
+// axes and the menu keep far below the host's ~400 rectangles a frame.
+constexpr float kPlotAspect = 2.4f;
+constexpr float kStepsPerLength = 14.0f;
+constexpr float kStepsPerGearing = 72.0f;
+constexpr int kMinSteps = 3;
+constexpr int kMaxSteps = 24;
 constexpr int kCvtColumns = 16;
 // How far the vehicle's gear name sits beside its marker, in plot widths.
 constexpr float kLabelSideStep = 0.15f;
@@ -146,10 +150,26 @@ public:
         Box(x - 0.5f * kLineUp, Y(kFull), x + 0.5f * kLineUp, Y(after), colour);
     }
 
-    void Gears(const Gearing& gearing, int steps, std::optional<Color> only) {
+    // Length on screen, in plot heights, of the line of a ratio whose full engine speed comes at `top`.
+    [[nodiscard]] float LineLength(float top) const {
+        return std::hypot(kPlotAspect * X(top) * (kFull - kIdle), Y(kIdle) - Y(kFull));
+    }
+
+    // Steps for a line of `gearing` (its lines share them as described at kStepsPerLength).
+    [[nodiscard]] int Steps(const Gearing& gearing, float top) const {
+        float total = 0.0f;
+        for (const Gearing::Gear& gear : gearing.gears)
+            total += LineLength(gear.top);
+        if (gearing.cvt)
+            total = LineLength(gearing.cvtLow) + LineLength(gearing.cvtHigh);
+        const float density = total > 0.0f ? std::min(kStepsPerLength, kStepsPerGearing / total) : kStepsPerLength;
+        return std::clamp(static_cast<int>(std::ceil(density * LineLength(top))), kMinSteps, kMaxSteps);
+    }
+
+    void Gears(const Gearing& gearing, std::optional<Color> only) {
         for (std::size_t i = 0; i < gearing.gears.size(); ++i) {
             const Gearing::Gear& gear = gearing.gears[i];
-            GearLine(gear.top, steps, kLineAcross, only ? *only : GearColour(gear.index));
+            GearLine(gear.top, Steps(gearing, gear.top), kLineAcross, only ? *only : GearColour(gear.index));
             if (i + 1 < gearing.gears.size() && gearing.gears[i + 1].top > gear.top)
                 ShiftDrop(gear.top, gearing.gears[i + 1].top,
                           only ? *only : GearColour(gearing.gears[i + 1].index));
@@ -171,26 +191,22 @@ public:
                 Box(X(a), Y(upper), X(b), Y(lower), band);
             }
         }
-        GearLine(lowTop, kMaxSteps, kLineAcross, only ? *only : GearColour(1));
-        GearLine(highTop, kMaxSteps, kLineAcross, only ? *only : GearColour(2));
+        GearLine(lowTop, Steps(gearing, lowTop), kLineAcross, only ? *only : GearColour(1));
+        GearLine(highTop, Steps(gearing, highTop), kLineAcross, only ? *only : GearColour(2));
     }
 
-    void Draw(const Gearing& gearing, int steps, std::optional<Color> only) {
+    // Every line of `gearing`, in `only` when given, else each in its gear's colour.
+    void Draw(const Gearing& gearing, std::optional<Color> only) {
         if (gearing.cvt)
             Cvt(gearing, only);
         else
-            Gears(gearing, steps, only);
+            Gears(gearing, only);
     }
 
 private:
     PanelChart& chart_;
     float fastest_;
 };
-
-int StepsFor(const Gearing& gearing) {
-    const int gears = std::max<int>(1, static_cast<int>(gearing.gears.size()));
-    return std::clamp(kStepsPerGearing / gears, kMinSteps, kMaxSteps);
-}
 
 // A round step for the speed labels: 1, 2 or 5 times a power of ten, at most kMaxTicks of them.
 float TickStep(float fastestInUnit) {
@@ -264,14 +280,14 @@ PanelChart MakeGearChart(const CGearScript& script, const CGearConfig* record, s
     chart.plotHeight = kPlotHeight;
     ChartBuilder builder(chart, fastest);
     SpeedAxis(builder, fastest, unit);
-    builder.Draw(before, StepsFor(before), kOld);
-    builder.Draw(now, StepsFor(now), std::nullopt);
+    builder.Draw(before, kOld);
+    builder.Draw(now, std::nullopt);
 
     if (!now.cvt) {
         for (const Gearing::Gear& gear : now.gears) {
             if (gear.index != highlightedGear)
                 continue;
-            builder.GearLine(gear.top, StepsFor(now), 2.0f * kLineAcross, kHighlight);
+            builder.GearLine(gear.top, builder.Steps(now, gear.top), 2.0f * kLineAcross, kHighlight);
             builder.Label(GearName(highlightedGear), builder.X(gear.top), 0.0f, kHighlight);
         }
     }
