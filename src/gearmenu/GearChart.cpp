@@ -33,6 +33,9 @@ constexpr float kSpeedHeadroom = 1.08f;
 // Thickness of a line across, in plot heights; of a line up, in plot widths.
 constexpr float kLineAcross = 0.03f;
 constexpr float kLineUp = 0.008f;
+// The loaded gearing's lines are wider than the new ones: a faint shadow around a line that did
+// not change, a faint line of its own where one did.
+constexpr float kOldLineAcross = 3.0f * kLineAcross;
 // Steps of the stepped gear lines: a line gets them by its length on screen (in plot heights; the
 // plot is about kPlotAspect times as wide as high on screen), at most kStepsPerLength a plot height,
 // and all lines of one gearing about kStepsPerGearing at most, so two gearings, their shifts, the
@@ -169,7 +172,8 @@ public:
     void Gears(const Gearing& gearing, std::optional<Color> only) {
         for (std::size_t i = 0; i < gearing.gears.size(); ++i) {
             const Gearing::Gear& gear = gearing.gears[i];
-            GearLine(gear.top, Steps(gearing, gear.top), kLineAcross, only ? *only : GearColour(gear.index));
+            GearLine(gear.top, Steps(gearing, gear.top), only ? kOldLineAcross : kLineAcross,
+                     only ? *only : GearColour(gear.index));
             if (i + 1 < gearing.gears.size() && gearing.gears[i + 1].top > gear.top)
                 ShiftDrop(gear.top, gearing.gears[i + 1].top,
                           only ? *only : GearColour(gearing.gears[i + 1].index));
@@ -191,8 +195,9 @@ public:
                 Box(X(a), Y(upper), X(b), Y(lower), band);
             }
         }
-        GearLine(lowTop, Steps(gearing, lowTop), kLineAcross, only ? *only : GearColour(1));
-        GearLine(highTop, Steps(gearing, highTop), kLineAcross, only ? *only : GearColour(2));
+        const float thickness = only ? kOldLineAcross : kLineAcross;
+        GearLine(lowTop, Steps(gearing, lowTop), thickness, only ? *only : GearColour(1));
+        GearLine(highTop, Steps(gearing, highTop), thickness, only ? *only : GearColour(2));
     }
 
     // Every line of `gearing`, in `only` when given, else each in its gear's colour.
