@@ -46,7 +46,7 @@ constexpr float kStepsPerGearing = 72.0f;
 constexpr int kMinSteps = 3;
 constexpr int kMaxSteps = 24;
 constexpr int kCvtColumns = 16;
-// How far the vehicle's gear name sits beside its marker, in plot widths.
+// How far the vehicle's gear and speed sit beside its marker, in plot widths.
 constexpr float kLabelSideStep = 0.15f;
 // Labelled speeds at most besides 0.
 constexpr float kMaxTicks = 5.0f;
