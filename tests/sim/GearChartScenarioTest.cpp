@@ -111,10 +111,13 @@ TEST(GearChartScenarioTest, ChartSpansTheGearsAndMarksTheHighlightedOne) {
         std::string scenario;
         std::string lastTick;    // the speed label that carries the unit
         std::string gearLabel;   // a gear named in the chart ("" when none)
+        std::string settings = {};  // settings_general.ini (none when empty)
     };
     const Case cases[] = {
         // six gears at 158 kph of final drive, 0.81 top gear: 196 kph
         {"six gears", OpenIn(kSixGears) + kFirstGear, "200 kph", "1st"},
+        // the same in the player's unit: 122 mph
+        {"six gears in mph", OpenIn(kSixGears) + kFirstGear, "100 mph", "1st", "[Options]\nUnit = 1\n"},
         // 20 m/s over 1.6: 45 kph
         {"one gear", OpenIn(kOneGear) + kOpenEdit, "40 kph", ""},
         // 20 m/s over the high ratio 0.9: 80 kph
@@ -122,7 +125,7 @@ TEST(GearChartScenarioTest, ChartSpansTheGearsAndMarksTheHighlightedOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Frame frame = RunAndRead(c.scenario);
+        const Frame frame = RunAndRead(c.scenario, c.settings);
         ExpectInsideThePanel(frame);
         EXPECT_FALSE(frame.ChartRects().empty());
         const auto labels = frame.ChartLabels();
