@@ -2,7 +2,8 @@
 // each case is enough), and the simulator's peak resident size with the library loaded. Each case
 // is a fresh kestrova-sim child over a prepared root: menu closed while driving (with the default
 // bindings, with a controller combination, with a cheat text), and the menu open on the load list
-// or the base list with few or many records. The controller questions and the cheat queries of a
+// or the base list with few or many records, and on the gearbox status with and without its gear
+// chart (the rectangles of those frames are counted apart: the host draws about 400 a frame). The controller questions and the cheat queries of a
 // frame are counted apart, to show where a closed frame's calls go. The child's peak resident size
 // (its own VmHWM, printed by the simulator) is shown beside the size of the record files on disk.
 #include <benchmark/benchmark.h>
@@ -25,7 +26,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // The numbers are the first argument of the runs (bench/report.py reads them).
-enum class Case { Driving = 0, LoadList = 1, BaseList = 2, DrivingCombination = 3, DrivingCheat = 4 };
+enum class Case {
+    Driving = 0,
+    LoadList = 1,
+    BaseList = 2,
+    DrivingCombination = 3,
+    DrivingCheat = 4,
+    StatusChart = 5,
+    StatusNoChart = 6
+};
 
 // settings_menu.ini of a case: the closed menu's questions depend on the bindings.
 std::string MenuSettings(Case which) {
@@ -37,6 +46,11 @@ std::string MenuSettings(Case which) {
     default:
         return "";
     }
+}
+
+// settings_general.ini of a case: the status panel draws its chart unless it is switched off.
+std::string GeneralSettings(Case which) {
+    return which == Case::StatusNoChart ? "[Options]\nGearboxChart = false\n" : "";
 }
 
 // One key press, then past the menu's repeat delay.
@@ -60,12 +74,15 @@ std::string RecordXml(int index, const char* indent) {
 }
 
 // A root with `records` saved files and a base file of as many entries; returns their bytes.
-std::uintmax_t PrepareRoot(const fs::path& root, int records, const std::string& menuSettings) {
+std::uintmax_t PrepareRoot(const fs::path& root, int records, const std::string& menuSettings,
+                           const std::string& generalSettings) {
     const fs::path data = root / "game" / "Kestrova";
     fs::create_directories(data / "Configs");
     fs::create_directories(root / "run");
     if (!menuSettings.empty())
         std::ofstream(data / "settings_menu.ini") << menuSettings;
+    if (!generalSettings.empty())
+        std::ofstream(data / "settings_general.ini") << generalSettings;
     for (int i = 0; i < records; ++i)
         std::ofstream(data / "Configs" / fmt::format("c{}.xml", i)) << "<?xml version=\"1.0\"?>\n" << RecordXml(i, "");
     {
@@ -98,6 +115,10 @@ std::string Scenario(Case which) {
         break;
     case Case::BaseList:  // main menu: ..., settings; its first row opens the base list
         text += Tap("VK_OEM_4") + Tap("DOWN", 4) + Tap("RETURN") + Tap("RETURN") + Tap("DOWN", 3);
+        break;
+    case Case::StatusChart:  // the main menu opens on the gearbox status and its panel
+    case Case::StatusNoChart:
+        text += Tap("VK_OEM_4");
         break;
     }
     return text + fmt::format(
@@ -174,13 +195,15 @@ long CallsBetween(const std::string& output, const char* hash) {
 // The host's controller questions (held, just pressed, just released) and the cheat-text query.
 constexpr const char* kControlQuestions[] = {"0xe2587f8cbbd87b1d", "0x91aef906bca88877", "0x305c8dcd79da8b0f"};
 constexpr const char* kCheatQuery = "0x557e43c447e700a8";
+// The host's rectangle.
+constexpr const char* kDrawRect = "0x3a618a217e5154f0";
 
 void BM_NativeCallsPerFrame(benchmark::State& state) {
     const auto which = static_cast<Case>(state.range(0));
     const int records = static_cast<int>(state.range(1));
     const fs::path root = fs::temp_directory_path() / fmt::format("kestrova-bench-menu-{}", ::getpid());
     fs::remove_all(root);
-    const std::uintmax_t diskBytes = PrepareRoot(root, records, MenuSettings(which));
+    const std::uintmax_t diskBytes = PrepareRoot(root, records, MenuSettings(which), GeneralSettings(which));
     ChildRun run;
     for (auto _ : state)
         run = RunSim(root, Scenario(which));
@@ -197,7 +220,9 @@ void BM_NativeCallsPerFrame(benchmark::State& state) {
     const std::string menu = run.out.substr(run.out.rfind("natives "));
     const bool placed = which == Case::LoadList   ? menu.find("\"Load \nconfigurations") != std::string::npos
                         : which == Case::BaseList ? menu.find("\"Base \nconfigurations") != std::string::npos
-                                                  : menu.find("\" x=") == std::string::npos;  // closed
+                        : which == Case::StatusChart || which == Case::StatusNoChart
+                            ? menu.find("\"Current gear: ") != std::string::npos
+                            : menu.find("\" x=") == std::string::npos;  // closed
     if (!placed) {
         state.SkipWithError("the menu is not where the scenario puts it");
         return;
@@ -209,6 +234,7 @@ void BM_NativeCallsPerFrame(benchmark::State& state) {
     state.counters["control_questions_per_frame"] = static_cast<double>(questions) / kMeasuredFrames;
     state.counters["cheat_calls_per_frame"] =
         static_cast<double>(CallsBetween(run.out, kCheatQuery)) / kMeasuredFrames;
+    state.counters["rects_per_frame"] = static_cast<double>(CallsBetween(run.out, kDrawRect)) / kMeasuredFrames;
     state.counters["records"] = records;
     state.counters["disk_bytes"] = static_cast<double>(diskBytes);
     // Read in the child itself: the forked copy of this process (with its scan image) would count
@@ -228,6 +254,8 @@ BENCHMARK(BM_NativeCallsPerFrame)
     ->Args({static_cast<int>(Case::LoadList), 2000})
     ->Args({static_cast<int>(Case::BaseList), 20})
     ->Args({static_cast<int>(Case::BaseList), 2000})
+    ->Args({static_cast<int>(Case::StatusChart), 0})
+    ->Args({static_cast<int>(Case::StatusNoChart), 0})
     ->Iterations(1)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);

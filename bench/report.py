@@ -34,6 +34,7 @@ CLOSED_CASES = {  # benchmark case -> (label, extra controller questions, cheat 
     4: ("driving, cheat text set", 0, 1),
 }
 MENU_NATIVES_BUDGET = 400       # per frame, menu open on a list
+HOST_RECT_LIMIT = 400           # rectangles the host draws in a frame; it drops the rest
 
 
 def load(path):
@@ -178,7 +179,8 @@ def main(path):
                       "ERROR: " + error if error else "met" if ok else "MISSED"))
 
     # Native calls per frame and the peak resident size, from the simulator children. The run
-    # names carry the case (0 driving, 1 load list, 2 base list) and the number of records.
+    # names carry the case (0 driving, 1 load list, 2 base list, 5 and 6 the status with and without
+    # its chart) and the number of records.
     menu = {}
     for name in list(runs):
         if m := re.match(r"BM_NativeCallsPerFrame/case:(\d+)/records:(\d+)", name):
@@ -233,6 +235,25 @@ def main(path):
             ("; grows with the records" if many != few else "; same as with 20")
         table.append((f"native calls per frame, menu open, {label}, 2000 records", f"{many:g}",
                       f"{few:g} (20 records)", f"{many / few:.2f}", "<= 400, as with 20", verdict))
+
+    # The status panel with its gear chart beside the same frame with the chart switched off.
+    chart, plain = menu.get((5, 0)), menu.get((6, 0))
+    if chart and plain:
+        with_chart, without = natives(chart), natives(plain)
+        if with_chart is None or without is None:
+            missed.append("native calls, status panel with gear chart")
+            table.append(("native calls per frame, menu open, status with gear chart", "-", "-", "-",
+                          f"rectangles < {HOST_RECT_LIMIT}", "ERROR: " + (error_of(chart, plain) or "")))
+        else:
+            rects = chart.get("rects_per_frame", 0.0)
+            ok = rects < HOST_RECT_LIMIT
+            if not ok:
+                missed.append("rectangles, status panel with gear chart")
+            table.append(("native calls per frame, menu open, status with gear chart", f"{with_chart:g}",
+                          f"{without:g} without the chart", f"{with_chart / without:.2f}",
+                          f"rectangles < {HOST_RECT_LIMIT}",
+                          f"{'met' if ok else 'MISSED'}: {rects:g} rectangles "
+                          f"({plain.get('rects_per_frame', 0.0):g} without)"))
 
     large, small = menu.get((1, 2000)), menu.get((1, 20))
     if large and not large.get("error_occurred") and "peak_rss_bytes" in large:

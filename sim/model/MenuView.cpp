@@ -45,6 +45,7 @@ MenuView ReadMenuView() {
         return view;
     view.open = true;
     const float centre = banner->x, right = banner->x + 0.5f * banner->w;
+    const float bannerBottom = banner->y + 0.5f * banner->h;
 
     // Black bars of the menu column: subtitle bar (top), footer bar (bottom), details separator (thin).
     const RectDraw* subtitleBar = nullptr;
@@ -66,8 +67,11 @@ MenuView ReadMenuView() {
     for (const auto& t : frame.texts) {
         const bool side = t.justify != 2 && t.x > right + kNear;
         if (side) {
-            if (t.justify == 0)
+            // Centred texts of the side panel: its title in the banner, its chart's texts below.
+            if (t.justify == 0 && t.y < bannerBottom)
                 view.panelTitle = Clean(t.text);
+            else if (t.justify == 0)
+                view.chart.push_back(Clean(t.text));
             else
                 view.panel.push_back(Clean(t.text));
         } else if (t.justify == 0) {
@@ -145,6 +149,12 @@ void PrintMenuView(const MenuView& view, std::ostream& out) {
         out << "   [" << view.panelTitle << "]\n";
         for (const auto& line : view.panel)
             out << "   : " << line << "\n";
+    }
+    if (!view.chart.empty()) {
+        out << "   ~ chart:";
+        for (const auto& text : view.chart)
+            out << "  " << text;
+        out << "\n";
     }
 }
 

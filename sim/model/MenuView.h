@@ -25,11 +25,13 @@ struct MenuView {
     std::vector<std::string> details;
     std::string panelTitle;
     std::vector<std::string> panel;  // side panel lines
+    std::vector<std::string> chart;  // texts of the panel's chart under its lines, in draw order
 };
 
 // Texts are without colour codes and trailing spaces.
 [[nodiscard]] MenuView ReadMenuView();
-// Several lines: title, subtitle, rows ("> " marks the highlighted one), counter, details, panel;
+// Several lines: title, subtitle, rows ("> " marks the highlighted one), counter, details, panel,
+// the panel chart's texts;
 // "(no menu on screen)" when none was drawn.
 void PrintMenuView(const MenuView& view, std::ostream& out);
 

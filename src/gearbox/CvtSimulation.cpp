@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr float kIdleRpm = 0.2f;
+constexpr float kIdleRpm = kIdleEngineShare;
 constexpr float kMaxRpm = 1.0f;
 constexpr float kMinMaxVelocity = 0.01f;
 constexpr float kMinSpeedFraction = 0.0001f;

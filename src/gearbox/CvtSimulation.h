@@ -6,6 +6,9 @@
 #include <optional>
 #include <span>
 
+// The engine's speed at idle as a share of its maximum, the lowest the game lets it turn.
+inline constexpr float kIdleEngineShare = 0.2f;
+
 struct SCvtInputs {
     float dt = 0.0f;        // duration of the last frame, seconds
     float vMax = 0.0f;      // drive maximum flat velocity, m/s

@@ -114,7 +114,7 @@ void ConfigList(Varnel::Menu& menu, CGearScript& script, PluginState& state, boo
                 Notify("Get in a vehicle to apply a configuration.");
         }
         if (highlighted)
-            menu.OptionPlusPanel(GetGearboxStatusLines(script, &record, kNoGearHighlighted, state.Unit()), "Info");
+            GearboxPanel(menu, script, &record, kNoGearHighlighted, state.PanelStyle(), "Info");
     }
 
     if (total == 0)
@@ -309,5 +309,5 @@ void SaveMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
                      ELoadType::None))
         return;
 
-    menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted, state.Unit()), "Info");
+    GearboxPanel(menu, script, nullptr, kNoGearHighlighted, state.PanelStyle(), "Info");
 }

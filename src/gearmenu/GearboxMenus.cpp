@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "config/ConfigLibrary.h"
 #include "gearmenu/GearPresets.h"
+#include "gearmenu/GearboxPanel.h"
 #include "gearmenu/MenuCommon.h"
 #include "gearmenu/StatusLines.h"
 #include "memory/VehicleFields.h"
@@ -128,7 +129,7 @@ bool CvtOptions(Varnel::Menu& menu, CGearConfig::SCVT& cvt) {
 }
 
 // One row per gear, reverse first; true when one of them is highlighted (its panel is drawn).
-bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string& vehicleName, int unit) {
+bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string& vehicleName, SPanelStyle style) {
     CGearConfig& config = script.config;
     bool anyHighlighted = false;
     for (int i = 0; i <= config.TopGear; ++i) {
@@ -160,7 +161,7 @@ bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string
         }
         if (highlighted) {
             anyHighlighted = true;
-            menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, gear, unit), vehicleName);
+            GearboxPanel(menu, script, nullptr, gear, style, vehicleName);
         }
     }
     return anyHighlighted;
@@ -178,14 +179,16 @@ void MainMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
         return;
     }
 
-    const std::vector<std::string> lines = GetGearboxStatusLines(script, nullptr, kNoGearHighlighted, state.Unit());
     std::string statusText = "Gearbox status";
     std::vector<std::string> statusDetails;
     if (script.config.Unsaved) {
         statusText += kUnsavedMark;
         statusDetails = {"~o~The current config has unsaved changes!~s~"};
     }
-    menu.OptionPlus(statusText, lines, nullptr, nullptr, nullptr, VehicleDisplayName(script), statusDetails);
+    bool statusHighlighted = false;
+    menu.OptionPlus(statusText, {}, &statusHighlighted, nullptr, nullptr, "", statusDetails);
+    if (statusHighlighted)
+        GearboxPanel(menu, script, nullptr, kNoGearHighlighted, state.PanelStyle(), VehicleDisplayName(script));
     menu.MenuOption("Gearbox edit", "ratiomenu", {"Edit gearbox parameters: number of gears and gear ratios."});
     if (menu.MenuOption("Load ratios", "loadmenu"))
         state.library.LoadConfigs();
@@ -193,7 +196,7 @@ void MainMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
     menu.MenuOption("Settings", "settingsmenu", kSettingsDetails);
 }
 
-void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, int unit) {
+void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, SPanelStyle style) {
     CGearConfig& config = script.config;
     menu.Title("Gearbox edit");
     menu.Subtitle(std::string(script.loadedConfig ? ShownText(script.loadedConfig->Description) : "Default") +
@@ -211,7 +214,7 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, int unit) {
     else
         TopGearOption(menu, script);
 
-    FinalDriveOption(menu, script, unit);
+    FinalDriveOption(menu, script, style.unit);
 
     if (config.TopGear == 1) {
         if (menu.BoolOption("Custom CVT", config.CVT.Enable,
@@ -227,11 +230,11 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, int unit) {
     if (config.TopGear == 1 && config.CVT.Enable) {
         if (CvtOptions(menu, config.CVT))
             config.Unsaved = true;
-        menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted, unit), vehicleName);
+        GearboxPanel(menu, script, nullptr, kNoGearHighlighted, style, vehicleName);
         return;
     }
 
-    const bool gearHighlighted = GearRatioOptions(menu, script, vehicleName, unit);
+    const bool gearHighlighted = GearRatioOptions(menu, script, vehicleName, style);
 
     const std::vector<std::string> overwrites = {"~r~Overwrites~w~ the ratios visible on the right!"};
     if (menu.Option("Apply geometric progression",
@@ -248,5 +251,5 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, int unit) {
     }
 
     if (!gearHighlighted)
-        menu.OptionPlusPanel(GetGearboxStatusLines(script, nullptr, kNoGearHighlighted, unit), vehicleName);
+        GearboxPanel(menu, script, nullptr, kNoGearHighlighted, style, vehicleName);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Bodies of the first menu level ("mainmenu") and of the gearbox editor ("ratiomenu").
 #include "gearbox/GearScript.h"
+#include "gearmenu/GearboxPanel.h"
 #include "gearmenu/PluginState.h"
 #include "menu/Menu.h"
 
@@ -8,5 +9,5 @@
 void MainMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state);
 // Edits the controller's working configuration live: top gear, final drive, ratios, the simulated
 // CVT and the two presets. Changes are applied to the vehicle in the same frame (the CVT ones are
-// read by the simulation itself) and mark the configuration unsaved. Speeds are shown in `unit`.
-void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, int unit);
+// read by the simulation itself) and mark the configuration unsaved. The status panel follows `style`.
+void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, SPanelStyle style);

@@ -5,6 +5,7 @@
 #include "config/ConfigLibrary.h"
 #include "gearbox/GearScript.h"
 #include "gearbox/NpcScripts.h"
+#include "gearmenu/GearboxPanel.h"
 #include "gearmenu/ScriptMenu.h"
 #include "settings/ScriptSettings.h"
 
@@ -17,6 +18,8 @@ struct PluginState {
 
     // The speed unit setting: 0 metric, any other value imperial (0 before the settings exist).
     [[nodiscard]] int Unit() const { return settings ? settings->Unit : 0; }
+    // How the status panel shows a configuration: the unit, and the gear chart unless switched off.
+    [[nodiscard]] SPanelStyle PanelStyle() const { return {Unit(), settings ? settings->GearboxChart : true}; }
 
     std::shared_ptr<CScriptSettings> settings;  // the general settings, loaded at start-up
     CConfigLibrary library;                     // every configuration, rebuilt by LoadConfigs

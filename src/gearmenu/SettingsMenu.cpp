@@ -35,4 +35,7 @@ void SettingsMenu(Varnel::Menu& menu, PluginState& state) {
 
     menu.StringArray("Unit", {"Metric", "Imperial"}, settings.Unit,
                      {"Change between metric and imperial display units."});
+
+    menu.BoolOption("Gearbox chart", settings.GearboxChart,
+                    {"Draws the gearbox status as a chart of road speed against engine speed under its lines."});
 }

@@ -458,4 +458,8 @@ void Menu::OptionPlusPanel(const std::vector<std::string>& extras, const std::st
     drawOptionPlusExtras(extras, title);
 }
 
+void Menu::OptionPlusPanel(const std::vector<std::string>& extras, const std::string& title, const PanelChart& chart) {
+    drawOptionPlusExtras(extras, title, &chart);
+}
+
 }  // namespace Varnel

@@ -27,6 +27,29 @@ struct Color {
     int A;
 };
 
+// A picture for the side panel, under its text lines: filled boxes and short texts placed in
+// fractions of the plot (0, 0 its top left corner, 1, 1 its bottom right), drawn with the host's
+// rectangles and texts and kept inside the panel whatever the screen.
+struct PanelChart {
+    struct Box {
+        float left;
+        float top;
+        float right;
+        float bottom;
+        Color color;
+    };
+    // A text centred on x whose top is at y; y = 1 puts it on the line under the plot.
+    struct Label {
+        std::string text;
+        float x;
+        float y;
+        Color color;
+    };
+    float plotHeight = 0.0f;     // share of the screen's height; 0 draws nothing
+    std::vector<Box> boxes;      // in order: each over the ones before it
+    std::vector<Label> labels;   // over every box
+};
+
 class Menu {
 public:
     Menu();
@@ -81,6 +104,8 @@ public:
                     const std::vector<std::string>& details = {});
     // Draws the side panel now, for a row the caller knows is highlighted.
     void OptionPlusPanel(const std::vector<std::string>& extras, const std::string& title);
+    // The same with `chart` drawn under the panel's lines.
+    void OptionPlusPanel(const std::vector<std::string>& extras, const std::string& title, const PanelChart& chart);
     // Whether row n of this frame (1-based; the next is optionCount + 1) is drawn: the window of
     // maxDisplay rows that holds the highlighted one. A caller skips texts no one will see.
     [[nodiscard]] bool RowVisible(int n) const;
@@ -237,12 +262,14 @@ private:
     void drawOptionValue(const std::string& text, const Row& row, int arrows);
     void drawMenuDetails();
     void drawMenuDetails(const std::vector<std::string>& lines, float y0);
-    void drawOptionPlusExtras(const std::vector<std::string>& extras, const std::string& title);
+    void drawOptionPlusExtras(const std::vector<std::string>& extras, const std::string& title,
+                              const PanelChart* chart = nullptr);
     void drawOptionPlusTitle(const std::string& title);
     void drawOptionPlusText(const std::string& line, float& h);
     void drawOptionPlusSprite(const std::string& line, float& h);
     void drawOptionPlusImage(const std::string& line, float& h);
     void drawOptionPlusFormatError(const std::string& line, float& h);
+    void drawPanelChart(const PanelChart& chart, float& h);
     void drawLayers();
     void drawButtonHints();
 };

@@ -324,7 +324,8 @@ void Menu::drawMenuDetails(const std::vector<std::string>& lines, float y0) {
 
 // --- side panel ----------------------------------------------------------------------------------------
 
-void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const std::string& title) {
+void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const std::string& title,
+                                const PanelChart* chart) {
     drawOptionPlusTitle(title);
     // Only a header of exactly one title and one subtitle gets the panel's subtitle bar.
     if (headerEndY == titleHeight + subtitleHeight)
@@ -339,6 +340,8 @@ void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const st
         else
             drawOptionPlusText(line, h);
     }
+    if (chart)
+        drawPanelChart(*chart, h);
     queueSprite(backgroundLayer, backgroundTextureIndex, menuX + menuWidth, menuY + headerEndY + 0.5f * h, menuWidth,
                 h, 0.0f, optionsBackgroundColor);
 }

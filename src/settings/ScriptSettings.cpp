@@ -33,6 +33,7 @@ void CScriptSettings::Load() {
     } else {
         Unit = static_cast<std::int32_t>(unit);
     }
+    GearboxChart = ini.GetBoolValue("OPTIONS", "GearboxChart", GearboxChart);
 }
 
 void CScriptSettings::Save() {
@@ -44,6 +45,7 @@ void CScriptSettings::Save() {
 
     ini.SetBoolValue("Options", "EnableNPC", EnableNPC);
     ini.SetLongValue("Options", "Unit", Unit);
+    ini.SetBoolValue("Options", "GearboxChart", GearboxChart);
     std::string reason;
     const SI_Error saved = IniFile::SaveWithSignature(ini, settingsFile_, reason);
     if (saved < 0) {

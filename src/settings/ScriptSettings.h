@@ -18,6 +18,8 @@ public:
     bool EnableNPC = false;
     // Speed display unit: 0 km/h, 1 mph. Any other value read from the file becomes 0.
     std::int32_t Unit = 0;
+    // Whether the status panel draws the gear chart under its lines.
+    bool GearboxChart = true;
 
 private:
     std::string settingsFile_;

@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CScriptSettings second(path);
     second.EnableNPC = !first.EnableNPC;
     second.Unit = 1 - first.Unit;
+    second.GearboxChart = !first.GearboxChart;
     second.Load();
     FUZZ_CHECK(second.EnableNPC == first.EnableNPC, "EnableNPC survives a save");
     FUZZ_CHECK(second.Unit == first.Unit, "Unit survives a save");
+    FUZZ_CHECK(second.GearboxChart == first.GearboxChart, "GearboxChart survives a save");
     return 0;
 }

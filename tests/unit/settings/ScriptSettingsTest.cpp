@@ -35,6 +35,7 @@ TEST_F(ScriptSettingsTest, FirstStartWithoutFileLogsBothLoadFailuresAndCreatesTh
     settings.Load();
     EXPECT_FALSE(settings.EnableNPC);
     EXPECT_EQ(settings.Unit, 0);
+    EXPECT_TRUE(settings.GearboxChart);
     settings.Save();
 
     const std::vector<std::string> expected = {
@@ -42,7 +43,7 @@ TEST_F(ScriptSettingsTest, FirstStartWithoutFileLogsBothLoadFailuresAndCreatesTh
         "[ ERROR ] [Settings] CScriptSettings::Save Failed to load, SI_Error [-3]",
     };
     EXPECT_EQ(log.Lines(), expected);
-    EXPECT_EQ(ReadFile(), "\xEF\xBB\xBF[Options]\r\nEnableNPC = false\r\nUnit = 0\r\n");
+    EXPECT_EQ(ReadFile(), "\xEF\xBB\xBF[Options]\r\nEnableNPC = false\r\nUnit = 0\r\nGearboxChart = true\r\n");
 }
 
 TEST_F(ScriptSettingsTest, UnitValues) {
@@ -98,6 +99,32 @@ TEST_F(ScriptSettingsTest, EnableNpcValues) {
         settings.EnableNPC = c.before;
         settings.Load();
         EXPECT_EQ(settings.EnableNPC, c.after);
+    }
+}
+
+// The chart is on for a file written before the key existed; a player's "off" survives a save.
+TEST_F(ScriptSettingsTest, GearboxChartValues) {
+    struct Case {
+        const char* file;
+        bool after;
+    };
+    const Case cases[] = {
+        {"[Options]\nUnit = 1\n", true},
+        {"[Options]\nGearboxChart = false\n", false},
+        {"[options]\ngearboxchart = no\n", false},
+        {"[Options]\nGearboxChart = maybe\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(c.file);
+        CScriptSettings settings(File());
+        settings.Load();
+        EXPECT_EQ(settings.GearboxChart, c.after);
+        settings.Save();
+        CScriptSettings reread(File());
+        reread.GearboxChart = !c.after;
+        reread.Load();
+        EXPECT_EQ(reread.GearboxChart, c.after);
     }
 }
 
