@@ -14,7 +14,8 @@ std::vector<CScriptMenu<PluginState>::CSubmenu> Kestrova::BuildMenu() {
     auto baseSearch = std::make_shared<CConfigSearchState>();
     std::vector<Submenu> submenus;
     submenus.emplace_back("mainmenu", [](Menu& menu, PluginState& s) { MainMenu(menu, *s.player, s); });
-    submenus.emplace_back("ratiomenu", [](Menu& menu, PluginState& s) { GearboxEditMenu(menu, *s.player, s.PanelStyle()); });
+    submenus.emplace_back("ratiomenu",
+                          [](Menu& menu, PluginState& s) { GearboxEditMenu(menu, *s.player, s.PanelStyle()); });
     submenus.emplace_back("loadmenu", [loadSearch](Menu& menu, PluginState& s) {
         LoadMenu(menu, *s.player, s, *loadSearch);
     });
