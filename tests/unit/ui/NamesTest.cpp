@@ -43,23 +43,55 @@ TEST(NamesTest, VehicleAndConfigurationNames) {
         EXPECT_EQ(GetConfigVehicleName(c.modelName, c.modelHash), c.shown) << c.modelName;
 }
 
-TEST(NamesTest, ANameTheGameLearnsLaterIsShownOnceItExists) {
-    // An add-on vehicle's model: unknown at first, then a label without text, then its name.
+// Total native calls made so far.
+std::uint64_t NativeCallCount() {
+    std::uint64_t total = 0;
+    for (const auto& [hash, count] : sim::Host::Get().NativeCalls())
+        total += count;
+    return total;
+}
+
+TEST(NamesTest, ANameTheGameLearnsLaterIsShownWithinASecond) {
+    // An add-on vehicle's model: unknown at first, then a label without text, then its name. Each
+    // step is seen once a second has passed.
+    auto& host = sim::Host::Get();
     const std::uint32_t model = sim::GameHash("kestrova_latecomer");
     EXPECT_EQ(GetVehicleDisplayName(model), "CARNOTFOUND");
     EXPECT_EQ(GetConfigVehicleName("kestrova_latecomer", 0), "kestrova_latecomer");
     sim::SetModelNames(model, "", std::nullopt);
+    host.AdvanceTime(1000);
     EXPECT_EQ(GetVehicleDisplayName(model), "");
     sim::SetModelNames(model, "LATECOMER", std::nullopt);
+    host.AdvanceTime(1000);
     EXPECT_EQ(GetVehicleDisplayName(model), "LATECOMER");
     sim::SetModelNames(model, "LATECOMER", "");
+    host.AdvanceTime(1000);
     EXPECT_EQ(GetVehicleDisplayName(model), "");
     sim::SetModelNames(model, "LATECOMER", "Latecomer");
+    host.AdvanceTime(1000);
     EXPECT_EQ(GetVehicleDisplayName(model), "Latecomer");
     EXPECT_EQ(GetConfigVehicleName("kestrova_latecomer", 0), "Latecomer");
     // A name found is kept.
     sim::SetModelNames(model, "LATECOMER", "Renamed");
+    host.AdvanceTime(1000);
     EXPECT_EQ(GetVehicleDisplayName(model), "Latecomer");
+}
+
+TEST(NamesTest, AnUnknownModelIsNotAskedForAgainEveryFrame) {
+    // A search filters every record every frame: within the wait, an unknown model costs no call
+    // and shows what it showed.
+    auto& host = sim::Host::Get();
+    const std::uint32_t model = sim::GameHash("kestrova_not_yet_streamed");
+    EXPECT_EQ(GetVehicleDisplayName(model), "CARNOTFOUND");
+    const std::uint64_t before = NativeCallCount();
+    for (int frame = 0; frame < 10; ++frame) {
+        host.AdvanceTime(1000.0 / 60.0);
+        EXPECT_EQ(GetVehicleDisplayName(model), "CARNOTFOUND");
+    }
+    EXPECT_EQ(NativeCallCount(), before);
+    sim::SetModelNames(model, "NOTYET", "Not Yet");
+    host.AdvanceTime(1000);
+    EXPECT_EQ(GetVehicleDisplayName(model), "Not Yet");
 }
 
 }  // namespace
