@@ -2,7 +2,8 @@
 // each case is enough), and the simulator's peak resident size with the library loaded. Each case
 // is a fresh kestrova-sim child over a prepared root: menu closed while driving (with the default
 // bindings, with a controller combination, with a cheat text), and the menu open on the load list
-// or the base list with few or many records. The controller questions and the cheat queries of a
+// or the base list with few or many records, and the base list with a search typed (every record
+// then filtered by its shown name each frame; the records' models are ones the game does not know). The controller questions and the cheat queries of a
 // frame are counted apart, to show where a closed frame's calls go. The child's peak resident size
 // (its own VmHWM, printed by the simulator) is shown beside the size of the record files on disk.
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The numbers are the first argument of the runs (bench/report.py reads them).
-enum class Case { Driving = 0, LoadList = 1, BaseList = 2, DrivingCombination = 3, DrivingCheat = 4 };
+enum class Case { Driving = 0, LoadList = 1, BaseList = 2, DrivingCombination = 3, DrivingCheat = 4, BaseSearch = 5 };
 
 // settings_menu.ini of a case: the closed menu's questions depend on the bindings.
 std::string MenuSettings(Case which) {
@@ -98,6 +99,9 @@ std::string Scenario(Case which) {
         break;
     case Case::BaseList:  // main menu: ..., settings; its first row opens the base list
         text += Tap("VK_OEM_4") + Tap("DOWN", 4) + Tap("RETURN") + Tap("RETURN") + Tap("DOWN", 3);
+        break;
+    case Case::BaseSearch:  // the base list's first row is the search: "M" matches every record
+        text += Tap("VK_OEM_4") + Tap("DOWN", 4) + Tap("RETURN") + Tap("RETURN") + Tap("M");
         break;
     }
     return text + fmt::format(
@@ -195,9 +199,11 @@ void BM_NativeCallsPerFrame(benchmark::State& state) {
     // The menu must be open on its list (titles are wrapped after the first word), or draw nothing
     // while driving, for the count to mean anything.
     const std::string menu = run.out.substr(run.out.rfind("natives "));
-    const bool placed = which == Case::LoadList   ? menu.find("\"Load \nconfigurations") != std::string::npos
-                        : which == Case::BaseList ? menu.find("\"Base \nconfigurations") != std::string::npos
-                                                  : menu.find("\" x=") == std::string::npos;  // closed
+    const bool placed = which == Case::LoadList ? menu.find("\"Load \nconfigurations") != std::string::npos
+                        : which == Case::BaseList || which == Case::BaseSearch
+                            ? menu.find("\"Base \nconfigurations") != std::string::npos &&
+                                  (which == Case::BaseList || menu.find("Searching for: M") != std::string::npos)
+                            : menu.find("\" x=") == std::string::npos;  // closed
     if (!placed) {
         state.SkipWithError("the menu is not where the scenario puts it");
         return;
@@ -228,6 +234,8 @@ BENCHMARK(BM_NativeCallsPerFrame)
     ->Args({static_cast<int>(Case::LoadList), 2000})
     ->Args({static_cast<int>(Case::BaseList), 20})
     ->Args({static_cast<int>(Case::BaseList), 2000})
+    ->Args({static_cast<int>(Case::BaseSearch), 20})
+    ->Args({static_cast<int>(Case::BaseSearch), 2000})
     ->Iterations(1)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
