@@ -22,9 +22,8 @@ std::unordered_map<std::uint32_t, std::string>& DisplayNamesByModel() {
     return names;
 }
 
-// A lookup the game could not answer yet, and what was shown for it. A search filters every record
-// of a list every frame: asking the game again each frame for each unknown model would cost two
-// calls a record a frame, so it is asked again only after a short while.
+// A lookup the game could not answer yet, and when: a search's filtering asks again only after a
+// short while (UnknownName::Wait).
 struct PendingName {
     std::uint64_t askedAtMs = 0;
     std::string shown;
@@ -72,7 +71,7 @@ std::string GearName(std::uint8_t index) {
 
 std::string GetModelDisplayLabel(std::uint32_t model) { return Native::Text(GameNatives::kGetDisplayNameFromModel, model); }
 
-std::string GetVehicleDisplayName(std::uint32_t model) {
+std::string GetVehicleDisplayName(std::uint32_t model, UnknownName unknown) {
     auto& names = DisplayNamesByModel();
     const auto found = names.find(model);
     if (found != names.end())
@@ -81,7 +80,7 @@ std::string GetVehicleDisplayName(std::uint32_t model) {
     const std::uint64_t now = Platform::TickCountMs();
     const auto waiting = pending.find(model);
     // A clock that went back (it never does in the game) asks again rather than waiting.
-    if (waiting != pending.end() && now >= waiting->second.askedAtMs &&
+    if (unknown == UnknownName::Wait && waiting != pending.end() && now >= waiting->second.askedAtMs &&
         now - waiting->second.askedAtMs < RetryDelayMs(model))
         return waiting->second.shown;
     const std::string label = GetModelDisplayLabel(model);
@@ -96,11 +95,11 @@ std::string GetVehicleDisplayName(std::uint32_t model) {
     return text;
 }
 
-std::string GetConfigVehicleName(const std::string& modelName, std::uint32_t modelHash) {
+std::string GetConfigVehicleName(const std::string& modelName, std::uint32_t modelHash, UnknownName unknown) {
     if (!modelName.empty()) {
-        std::string name = GetVehicleDisplayName(ModelHashOfName(modelName));
+        std::string name = GetVehicleDisplayName(ModelHashOfName(modelName), unknown);
         return name == kUnknownModelLabel ? modelName : name;
     }
-    std::string name = GetVehicleDisplayName(modelHash);
+    std::string name = GetVehicleDisplayName(modelHash, unknown);
     return name == kUnknownModelLabel ? std::string("Unknown") : name;
 }
