@@ -2,8 +2,10 @@
 // each case is enough), and the simulator's peak resident size with the library loaded. Each case
 // is a fresh kestrova-sim child over a prepared root: menu closed while driving (with the default
 // bindings, with a controller combination, with a cheat text), and the menu open on the load list
-// or the base list with few or many records, and on the gearbox status with and without its gear
-// chart (the rectangles of those frames are counted apart: the host draws about 400 a frame). The controller questions and the cheat queries of a
+// or the base list with few or many records, the base list with a search typed (every record
+// then filtered by its shown name each frame; the records' models are ones the game does not know),
+// and the gearbox status with and without its gear chart (the rectangles of those frames are counted
+// apart: the host draws about 400 a frame). The controller questions and the cheat queries of a
 // frame are counted apart, to show where a closed frame's calls go. The child's peak resident size
 // (its own VmHWM, printed by the simulator) is shown beside the size of the record files on disk.
 #include <benchmark/benchmark.h>
@@ -33,7 +35,8 @@ enum class Case {
     DrivingCombination = 3,
     DrivingCheat = 4,
     StatusChart = 5,
-    StatusNoChart = 6
+    StatusNoChart = 6,
+    BaseSearch = 7
 };
 
 // settings_menu.ini of a case: the closed menu's questions depend on the bindings.
@@ -119,6 +122,9 @@ std::string Scenario(Case which) {
     case Case::StatusChart:  // the main menu opens on the gearbox status and its panel
     case Case::StatusNoChart:
         text += Tap("VK_OEM_4");
+        break;
+    case Case::BaseSearch:  // the base list's first row is the search: "M" matches every record
+        text += Tap("VK_OEM_4") + Tap("DOWN", 4) + Tap("RETURN") + Tap("RETURN") + Tap("M");
         break;
     }
     return text + fmt::format(
@@ -218,8 +224,10 @@ void BM_NativeCallsPerFrame(benchmark::State& state) {
     // The menu must be open on its list (titles are wrapped after the first word), or draw nothing
     // while driving, for the count to mean anything.
     const std::string menu = run.out.substr(run.out.rfind("natives "));
-    const bool placed = which == Case::LoadList   ? menu.find("\"Load \nconfigurations") != std::string::npos
-                        : which == Case::BaseList ? menu.find("\"Base \nconfigurations") != std::string::npos
+    const bool placed = which == Case::LoadList ? menu.find("\"Load \nconfigurations") != std::string::npos
+                        : which == Case::BaseList || which == Case::BaseSearch
+                            ? menu.find("\"Base \nconfigurations") != std::string::npos &&
+                                  (which == Case::BaseList || menu.find("Searching for: M") != std::string::npos)
                         : which == Case::StatusChart || which == Case::StatusNoChart
                             ? menu.find("\"Current gear: ") != std::string::npos
                             : menu.find("\" x=") == std::string::npos;  // closed
@@ -256,6 +264,8 @@ BENCHMARK(BM_NativeCallsPerFrame)
     ->Args({static_cast<int>(Case::BaseList), 2000})
     ->Args({static_cast<int>(Case::StatusChart), 0})
     ->Args({static_cast<int>(Case::StatusNoChart), 0})
+    ->Args({static_cast<int>(Case::BaseSearch), 20})
+    ->Args({static_cast<int>(Case::BaseSearch), 2000})
     ->Iterations(1)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);

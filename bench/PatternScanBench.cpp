@@ -184,10 +184,14 @@ void ScanInCache(benchmark::State& state, const BenchPattern& pattern) {
 }
 
 // The whole discovery of one version: its entity pattern and every offset pattern, one pass, over
-// the image with each pattern planted once in its last 64 KiB (1 KiB apart) or with none.
-void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool planted, bool wide = true) {
-    // Off: the SSE2 baseline, what a processor without AVX2 runs.
-    Memory::SetWideVectors(wide);
+// the image with each pattern planted once in its last 64 KiB (1 KiB apart) or with none. Each pass
+// is paired with a plain read of the image just before it, as the single scans are. Below AVX2:
+// what a processor without it runs (SSSE3), and one without the byte shuffle either (SSE2).
+void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool planted,
+                 Memory::VectorLevel level = Memory::VectorLevel::Avx2) {
+    const Memory::VectorLevel savedLevel = Memory::CurrentVectorLevel();
+    // A processor without the level runs its highest below it (the counter says which).
+    state.counters["vector_level"] = static_cast<double>(Memory::SetVectorLevel(level));
     auto& image = Image();
     std::vector<Memory::CompiledPattern> compiled;
     for (const char* text : texts)
@@ -204,11 +208,19 @@ void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool p
         }
     }
     std::vector<const std::uint8_t*> found;
+    double readSeconds = 0.0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double readStart = ThreadCpuSeconds();
+        ReadImage(image);
+        readSeconds += ThreadCpuSeconds() - readStart;
+        state.ResumeTiming();
         found = Memory::FindAll(image.data(), image.size(), pointers);
         benchmark::DoNotOptimize(found.data());
     }
-    Memory::SetWideVectors(true);
+    if (readSeconds > 0.0)
+        state.counters["paired_read_ms"] = readSeconds * 1e3 / static_cast<double>(state.iterations());
+    Memory::SetVectorLevel(savedLevel);
     std::memcpy(image.data() + image.size() - kTailSize, saved.data(), saved.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (found[i] != (planted ? image.data() + firstPlant + i * 1024 : nullptr))
@@ -242,12 +254,15 @@ const bool registered = [] {
         benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix).c_str(),
                                      [=](benchmark::State& s) { DiscoverAll(s, legacy, planted); })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Discovery/enhanced") + suffix + "/sse2").c_str(),
-                                     [=](benchmark::State& s) { DiscoverAll(s, enhanced, planted, false); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix + "/sse2").c_str(),
-                                     [=](benchmark::State& s) { DiscoverAll(s, legacy, planted, false); })
-            ->Unit(benchmark::kMillisecond);
+        for (const auto& [name, level] : {std::pair{"/ssse3", Memory::VectorLevel::Ssse3},
+                                          std::pair{"/sse2", Memory::VectorLevel::Sse2}}) {
+            benchmark::RegisterBenchmark((std::string("Discovery/enhanced") + suffix + name).c_str(),
+                                         [=](benchmark::State& s) { DiscoverAll(s, enhanced, planted, level); })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix + name).c_str(),
+                                         [=](benchmark::State& s) { DiscoverAll(s, legacy, planted, level); })
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     return true;
 }();

@@ -11,11 +11,17 @@ import os
 import re
 import sys
 
+# Every verdict is a ratio of two figures of the same run (absolute figures are only shown), so the
+# table means the same on any machine.
 SCAN_RATIO_BUDGET = 0.85        # of the plain vector read of the same buffer
-SCAN_SPEED_BUDGET = 25e9        # bytes per second
-DISCOVERY_BUDGET_MS = 30.0      # one version's whole discovery, one core
+DISCOVERY_RATIO_BUDGET = {      # one version's whole discovery against one plain read of the image
+    "avx2": 2.0,
+    "ssse3": 3.0,               # a processor without AVX2
+}
 NPC_GROWTH_BUDGET = 12.0        # 1024 vehicles against 100
-LOAD_CONFIGS_BUDGET = 3.0       # of reading the same files' bytes
+NPC_FRAME_SHARE_BUDGET = 0.005  # of a 60 fps frame, the plug-in's own work for 1024 vehicles
+FRAME_US = 1e6 / 60
+LOAD_CONFIGS_BUDGET = 2.0       # of reading the same files' bytes
 # Per frame with the menu closed: as few as the written behaviour allows. The gearbox controller
 # finds the player's character and vehicle (6 calls); the menu's input step, in a frame with nothing
 # pressed, asks 20 controller questions: navigation 6 (select and back actions just released, the
@@ -71,7 +77,6 @@ def main(path):
     context, runs = load(path)
     table = []      # (metric, figure, reference, ratio, budget, verdict)
     missed = []
-    over_without_avx2 = []
     used = set()
 
     def take(name):
@@ -99,13 +104,10 @@ def main(path):
         elif ratio is not None and ratio < SCAN_RATIO_BUDGET:
             verdict = f"MISSED ({ratio:.3f})"
             missed.append(name)
-        elif speed < SCAN_SPEED_BUDGET:
-            # The ratio holds; the machine itself reads slower than the budget's machine class.
-            verdict = "ratio met; below 25 GB/s with the reference"
         else:
             verdict = "met"
         table.append((f"FindPattern {pattern}, {case}", gbs(speed), gbs(reference) if reference else "-",
-                      f"{ratio:.2f}" if ratio is not None else "-", ">= 0.85, >= 25 GB/s", verdict))
+                      f"{ratio:.2f}" if ratio is not None else "-", ">= 0.85", verdict))
 
     for name in sorted(n for n in runs if n.startswith("InCache/")):
         row = take(name)
@@ -118,21 +120,29 @@ def main(path):
     for name in sorted(n for n in runs if n.startswith("Discovery/")):
         row = take(name)
         figure = ms(row)
-        ok = figure <= DISCOVERY_BUDGET_MS and not row.get("error_occurred")
-        baseline = name.endswith("/sse2")  # AVX2 turned off: what a processor without it runs
+        parts = name.split("/")
+        level = parts[3] if len(parts) > 3 else "avx2"
+        # The reference is the plain read paired with each pass (same moment, same machine load).
+        reference = row.get("paired_read_ms") or plain_ms
+        ratio = figure / reference if reference else None
+        budget = DISCOVERY_RATIO_BUDGET.get(level)
         if row.get("error_occurred"):
             verdict = "ERROR: " + row.get("error_message", "")
-        elif ok:
+            missed.append(name)
+        elif budget is None:
+            verdict = "shown: a processor without SSSE3 searches pattern by pattern"
+        elif ratio is None:
+            verdict = "no reference"
+            missed.append(name)
+        elif ratio <= budget:
             verdict = "met"
         else:
-            verdict = "over, without AVX2" if baseline else "MISSED"
-        if not ok and not baseline:
+            verdict = "MISSED"
             missed.append(name)
-        elif not ok:
-            over_without_avx2.append(name)
         table.append((f"whole discovery, {name.split('/', 1)[1]}", f"{figure:.1f} ms",
-                      f"{plain_ms:.1f} ms plain read" if plain_ms else "-",
-                      f"{figure / plain_ms:.2f}" if plain_ms else "-", "<= 30 ms", verdict))
+                      f"{reference:.1f} ms plain read" if reference else "-",
+                      f"{ratio:.2f}" if ratio is not None else "-",
+                      f"<= {budget:g}" if budget is not None else "-", verdict))
 
     npc = {int(m.group(1)): take(n) for n in list(runs)
            if (m := re.fullmatch(r"BM_UpdateNpcFrame/(\d+)", n))}
@@ -143,6 +153,18 @@ def main(path):
         # caches make time grow faster than the work once 1024 vehicles no longer fit in them.
         table.append(("UpdateNPC frame, 1024 vehicles (CPU time)", f"{large:.1f} us", f"{small:.1f} us (100 vehicles)",
                       f"{growth:.1f}", "-", "see instructions"))
+    # The plug-in's own share of a traffic frame: the same frame against a host that answers every
+    # native from a table, without the simulated host's dispatch and world.
+    own = take("BM_UpdateNpcFrameOwnWork/1024")
+    if own:
+        figure = ms(own) * 1e3
+        share = figure / FRAME_US
+        ok = share <= NPC_FRAME_SHARE_BUDGET and not own.get("error_occurred")
+        if not ok:
+            missed.append("UpdateNPC own work")
+        table.append(("UpdateNPC frame, 1024 vehicles, plug-in's own work", f"{figure:.1f} us",
+                      f"{FRAME_US:.0f} us (a 60 fps frame)", f"{share * 100:.2f} %",
+                      f"<= {NPC_FRAME_SHARE_BUDGET * 100:g} %", "met" if ok else "MISSED"))
 
     # Instructions per frame from callgrind's dumps beside the JSON (one per run of the benchmark;
     # the run with the most frames is taken).
@@ -175,7 +197,7 @@ def main(path):
         if not ok:
             missed.append("LoadConfigs")
         table.append(("LoadConfigs, 2000 files + 500-entry base", f"{ms(loaded):.1f} ms",
-                      f"{ms(read):.1f} ms reading the bytes", f"{ratio:.2f}", "<= 3",
+                      f"{ms(read):.1f} ms reading the bytes", f"{ratio:.2f}", f"<= {LOAD_CONFIGS_BUDGET:g}",
                       "ERROR: " + error if error else "met" if ok else "MISSED"))
 
     # Native calls per frame and the peak resident size, from the simulator children. The run
@@ -255,6 +277,25 @@ def main(path):
                           f"{'met' if ok else 'MISSED'}: {rects:g} rectangles "
                           f"({plain.get('rects_per_frame', 0.0):g} without)"))
 
+    # Typing a search: every record is filtered by its shown name each frame; the count must stay
+    # that of the list without a query.
+    typing, looking = menu.get((7, 2000)), menu.get((2, 2000))
+    if typing:
+        calls = natives(typing)
+        reference = natives(looking)
+        if calls is None:
+            missed.append("native calls, typing a search")
+            table.append(("native calls per frame, typing a search, base list, 2000 records", "-", "-", "-",
+                          f"<= {MENU_NATIVES_BUDGET}", "ERROR: " + (error_of(typing) or "")))
+        else:
+            ok = calls <= MENU_NATIVES_BUDGET
+            if not ok:
+                missed.append("native calls, typing a search")
+            table.append(("native calls per frame, typing a search, base list, 2000 records", f"{calls:g}",
+                          f"{reference:g} (no query)" if reference is not None else "-",
+                          f"{calls / reference:.2f}" if reference else "-",
+                          f"<= {MENU_NATIVES_BUDGET}, as without a query", "met" if ok else "MISSED"))
+
     large, small = menu.get((1, 2000)), menu.get((1, 20))
     if large and not large.get("error_occurred") and "peak_rss_bytes" in large:
         peak, disk = large["peak_rss_bytes"], large["disk_bytes"]
@@ -297,11 +338,6 @@ def main(path):
               "(details panel, title, each word measured every frame, 5 calls a word) and the input "
               "polling (the questions of a closed frame and those of the held keys). Meeting 400 needs "
               "wrapped lines cached per text, font and scale.")
-    if over_without_avx2:
-        print(f"over budget on the SSE2 baseline (processors without AVX2): {', '.join(over_without_avx2)}")
-    if plain_speed and plain_speed < SCAN_SPEED_BUDGET:
-        print(f"the plain read reaches only {gbs(plain_speed)} in this run (machine load or a slower machine "
-              "class); the scan ratios are what this run can show")
     return 1 if missed else 0
 
 

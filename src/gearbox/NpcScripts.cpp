@@ -28,11 +28,11 @@ void CNpcScripts::Update(int playerVehicle) {
 
     for (int i = 0; i < listed; ++i) {
         const int handle = buffer_[static_cast<std::size_t>(i)];
-        if (IsDead(handle) || handle == playerVehicle)
+        // A vehicle already served is passed before asking the game anything about it: in a
+        // settled frame that is every vehicle, and the survivors' loop below asks what it needs.
+        if (handles_.contains(handle) || handle == playerVehicle)
             continue;
-        if (!Native::Bool(GameNatives::kIsVehicleEngineRunning, handle))
-            continue;
-        if (handles_.contains(handle))
+        if (IsDead(handle) || !Native::Bool(GameNatives::kIsVehicleEngineRunning, handle))
             continue;
         auto instance = std::make_shared<CGearScriptNPC>(library_, handle);
         instances_.push_back(instance);
@@ -43,11 +43,13 @@ void CNpcScripts::Update(int playerVehicle) {
     // Tick the survivors and compact the list in place, keeping their order.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < instances_.size(); ++i) {
-        const auto instance = instances_[i];
-        const int vehicle = instance->vehicle;
+        CGearScript& instance = *instances_[i];
+        const int vehicle = instance.vehicle;
         if (Native::Bool(GameNatives::kDoesEntityExist, vehicle) && !IsDead(vehicle) && vehicle != playerVehicle) {
-            instance->Tick();
-            instances_[kept++] = instance;
+            instance.Tick();
+            if (kept != i)
+                instances_[kept] = std::move(instances_[i]);
+            ++kept;
         } else {
             handles_.erase(vehicle);
         }

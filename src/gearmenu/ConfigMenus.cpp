@@ -73,11 +73,13 @@ void ConfigList(Varnel::Menu& menu, CGearScript& script, PluginState& state, boo
             continue;
         ++total;
         // The game is asked for a name only where it is used (a search, a row on screen): it is
-        // asked again every frame for a model it does not know yet.
+        // asked again every frame for a model it does not know yet on a row on screen, after a
+        // short wait for the search's filtering of the others.
         const bool rowVisible = menu.RowVisible(menu.optionCount + 1);
         std::string name;
         if (rowVisible || !lowerQuery.empty())
-            name = GetConfigVehicleName(record.ModelName, record.ModelHash);
+            name = GetConfigVehicleName(record.ModelName, record.ModelHash,
+                                        rowVisible ? UnknownName::AskAgain : UnknownName::Wait);
         if (!ConfigMatches(record, name, lowerQuery))
             continue;
         ++shown;

@@ -51,20 +51,25 @@ constexpr std::array<int, 256> MakeCodeByteRanks() {
 
 constexpr std::array<int, 256> kCodeByteRanks = MakeCodeByteRanks();
 
-// Images are walked in chunks small enough to stay in the first-level cache while each pattern
-// still looking for its first match takes its turn on the chunk.
-constexpr std::size_t kChunkSize = 16 * 1024;
-
-// AVX2 is used only where the processor and the OS offer it, in functions compiled for it alone
-// (the DLL's baseline stays SSE2). They keep every 256-bit value in registers: on Win64 the stack
-// is only 16-byte aligned and an aligned spill of a 256-bit local would fault.
-bool DetectWideVectors() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+// A byte's estimated share of code per ten thousand, without the never-anchor penalty.
+double CodeByteShare(std::uint8_t byte) {
+    const int rank = kCodeByteRanks[byte];
+    return rank >= 100000 ? rank - 100000 : rank;
 }
 
-// Read before its initialiser has run (from another static initialiser) it is false: SSE2 only.
-bool wideVectors = DetectWideVectors();
+// AVX2 and SSSE3 are used only where the processor (and for AVX2 the OS) offers them, in functions
+// compiled for them alone (the DLL's baseline stays SSE2). The AVX2 ones keep every 256-bit value
+// in registers: on Win64 the stack is only 16-byte aligned and an aligned spill of a 256-bit local
+// would fault.
+VectorLevel DetectVectorLevel() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return VectorLevel::Avx2;
+    return __builtin_cpu_supports("ssse3") ? VectorLevel::Ssse3 : VectorLevel::Sse2;
+}
+
+// Read before its initialiser has run (from another static initialiser) it is SSE2.
+VectorLevel vectorLevel = DetectVectorLevel();
 
 // First p from `p` up to `limit` (stepping by 128) whose 128 starts may hold a candidate, that is
 // both anchor bytes in place; past `limit` when none does. Reads up to limit + max(a1, a2) + 127.
@@ -112,10 +117,12 @@ std::optional<std::uint8_t> ByteFromToken(std::string_view token) {
 
 int CodeByteRank(std::uint8_t byte) { return kCodeByteRanks[byte]; }
 
-bool SetWideVectors(bool enabled) {
-    wideVectors = enabled && DetectWideVectors();
-    return wideVectors;
+VectorLevel SetVectorLevel(VectorLevel highest) {
+    vectorLevel = std::min(highest, DetectVectorLevel());
+    return vectorLevel;
 }
+
+VectorLevel CurrentVectorLevel() { return vectorLevel; }
 
 CompiledPattern CompiledPattern::FromText(std::string_view text) {
     CompiledPattern pattern;
@@ -176,6 +183,18 @@ void CompiledPattern::Prepare() {
         if (bytes_[byRarity[i]] != bytes_[anchor1_]) {
             anchor2_ = byRarity[i];
             break;
+        }
+    }
+    // The neighbouring pair least likely in code: the product of the two bytes' shares, a wildcard
+    // (or the position past a one-byte pattern) counting as certain. Ties keep the first.
+    auto share = [this](std::size_t i) -> double {
+        return i < mask_.size() && mask_[i] ? CodeByteShare(bytes_[i]) : 10000.0;
+    };
+    double best = share(0) * share(1);
+    for (std::size_t i = 1; i + 1 < bytes_.size(); ++i) {
+        if (const double likelihood = share(i) * share(i + 1); likelihood < best) {
+            best = likelihood;
+            pair_ = i;
         }
     }
 }
@@ -278,7 +297,7 @@ const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::
         const __m128i zero = _mm_setzero_si128();
         // With AVX2, runs of blocks without a candidate are skipped 128 bytes at a step; the block
         // where it stops is tested again below, which keeps the lowest match first.
-        const bool wide = wideVectors && at <= limit && static_cast<std::size_t>(limit - at) >= 64;
+        const bool wide = vectorLevel == VectorLevel::Avx2 && at <= limit && static_cast<std::size_t>(limit - at) >= 64;
         const std::uint8_t* wideLimit = wide ? limit - 64 : nullptr;
         for (; at <= limit; at += 64) {
             if (wide && at <= wideLimit) {
@@ -313,37 +332,6 @@ const std::uint8_t* CompiledPattern::Find(const std::uint8_t* first, const std::
         }
     }
     return at <= last ? FindScalar(at, last) : nullptr;
-}
-
-std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t size,
-                                         std::span<const CompiledPattern* const> patterns) {
-    std::vector<const std::uint8_t*> found(patterns.size(), nullptr);
-    if (!start || size == 0)
-        return found;
-    const std::uint8_t* end = start + size;
-    std::size_t pending = 0;
-    std::vector<bool> open(patterns.size(), false);
-    for (std::size_t i = 0; i < patterns.size(); ++i) {
-        if (patterns[i] && patterns[i]->Length() <= size) {
-            open[i] = true;
-            ++pending;
-        }
-    }
-    // A pattern starting in a chunk may run on into the next ones: its compare reads up to `end`.
-    for (const std::uint8_t* chunk = start; chunk < end && pending > 0;) {
-        const std::uint8_t* chunkEnd = static_cast<std::size_t>(end - chunk) > kChunkSize ? chunk + kChunkSize : end;
-        for (std::size_t i = 0; i < patterns.size(); ++i) {
-            if (!open[i])
-                continue;
-            if (const std::uint8_t* hit = patterns[i]->Find(chunk, chunkEnd, end)) {
-                found[i] = hit;
-                open[i] = false;
-                --pending;
-            }
-        }
-        chunk = chunkEnd;
-    }
-    return found;
 }
 
 ImageRange MainModuleImage() {

@@ -10,8 +10,16 @@
 
 namespace Memory {
 
-// A pattern ready to search for: bytes with their fixed/wildcard flags and the two rarest fixed
-// positions (by x86-64 code byte frequencies) that the vector filter anchors on.
+class CompiledPattern;
+
+// Searches [start, start + size) for each pattern in one pass over the range; each result is that
+// pattern's lowest match (null when absent), as if searched alone.
+[[nodiscard]] std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t size,
+                                                       std::span<const CompiledPattern* const> patterns);
+
+// A pattern ready to search for: bytes with their fixed/wildcard flags, the two rarest fixed
+// positions (by x86-64 code byte frequencies) that the vector filter of a single search anchors
+// on, and the rarest two neighbouring positions that the one-pass search of many patterns uses.
 class CompiledPattern {
 public:
     // Text form: tokens separated by spaces; "?" or "??" is a wildcard, any other token is
@@ -38,6 +46,8 @@ public:
     }
 
 private:
+    friend std::vector<const std::uint8_t*> FindAll(const std::uint8_t*, std::size_t,
+                                                    std::span<const CompiledPattern* const>);
     void Prepare();
     [[nodiscard]] bool Matches(const std::uint8_t* at) const;
     [[nodiscard]] const std::uint8_t* FindScalar(const std::uint8_t* first, const std::uint8_t* last) const;
@@ -47,6 +57,7 @@ private:
     std::vector<std::size_t> fixed_;   // positions of the fixed bytes
     std::size_t anchor1_ = 0;          // rarest fixed position
     std::size_t anchor2_ = 0;          // second rarest (== anchor1_ with a single fixed byte)
+    std::size_t pair_ = 0;             // first of the two neighbouring positions least likely in code
     bool valid_ = true;
 };
 
@@ -54,14 +65,13 @@ private:
 // above all others, so they are anchored on only when a pattern has no other fixed byte.
 [[nodiscard]] int CodeByteRank(std::uint8_t byte);
 
-// Whether the search may use AVX2: on by default where the processor has it; turning it on has no
-// effect where it has not. Returns the setting now in force (tests compare both paths).
-bool SetWideVectors(bool enabled);
-
-// Searches [start, start + size) for each pattern in one pass over the range, chunk by chunk;
-// each result is that pattern's lowest match (null when absent), as if searched alone.
-[[nodiscard]] std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t size,
-                                                       std::span<const CompiledPattern* const> patterns);
+// The widest vector instructions the search may use. SSE2 is every 64-bit processor's; SSSE3's
+// byte shuffle lets one pass test every pattern at once; AVX2 does the same 32 bytes at a time.
+enum class VectorLevel { Sse2, Ssse3, Avx2 };
+// Sets the highest level the search may use (by default the processor's highest); the level in
+// force is the lower of it and what the processor has, and is returned (tests compare the paths).
+VectorLevel SetVectorLevel(VectorLevel highest);
+[[nodiscard]] VectorLevel CurrentVectorLevel();
 
 // The game executable's image as loaded, [begin, end); both null when the module is unknown.
 struct ImageRange {

@@ -2,6 +2,7 @@
 
 #include "host/GameNatives.h"
 #include "host/Native.h"
+#include "platform/Platform.h"
 
 #include <fmt/format.h>
 
@@ -20,6 +21,22 @@ std::unordered_map<std::uint32_t, std::string>& DisplayNamesByModel() {
     static std::unordered_map<std::uint32_t, std::string> names;
     return names;
 }
+
+// A lookup the game could not answer yet, and when: a search's filtering asks again only after a
+// short while (UnknownName::Wait).
+struct PendingName {
+    std::uint64_t askedAtMs = 0;
+    std::string shown;
+};
+std::unordered_map<std::uint32_t, PendingName>& PendingNamesByModel() {
+    static std::unordered_map<std::uint32_t, PendingName> pending;
+    return pending;
+}
+
+// How long an unanswered lookup stands: between a quarter and three quarters of a second, spread
+// by model so that many unknown models are not asked again in the same frame, and short enough
+// that a name the game learns shows within a second.
+std::uint64_t RetryDelayMs(std::uint32_t model) { return 250 + model % 500; }
 std::unordered_map<std::string, std::uint32_t>& ModelHashesByName() {
     static std::unordered_map<std::string, std::uint32_t> hashes;
     return hashes;
@@ -54,24 +71,35 @@ std::string GearName(std::uint8_t index) {
 
 std::string GetModelDisplayLabel(std::uint32_t model) { return Native::Text(GameNatives::kGetDisplayNameFromModel, model); }
 
-std::string GetVehicleDisplayName(std::uint32_t model) {
+std::string GetVehicleDisplayName(std::uint32_t model, UnknownName unknown) {
     auto& names = DisplayNamesByModel();
     const auto found = names.find(model);
     if (found != names.end())
         return found->second;
+    auto& pending = PendingNamesByModel();
+    const std::uint64_t now = Platform::TickCountMs();
+    const auto waiting = pending.find(model);
+    // A clock that went back (it never does in the game) asks again rather than waiting.
+    if (unknown == UnknownName::Wait && waiting != pending.end() && now >= waiting->second.askedAtMs &&
+        now - waiting->second.askedAtMs < RetryDelayMs(model))
+        return waiting->second.shown;
     const std::string label = GetModelDisplayLabel(model);
     std::string text = Native::Text(GameNatives::kGetLabelText, label.c_str());
-    if (label.empty() || label == kUnknownModelLabel || text.empty() || text == kNoLabelText)
-        return text == kNoLabelText ? label : text;
+    if (label.empty() || label == kUnknownModelLabel || text.empty() || text == kNoLabelText) {
+        std::string shown = text == kNoLabelText ? label : text;
+        pending.insert_or_assign(model, PendingName{now, shown});
+        return shown;
+    }
+    pending.erase(model);
     names.emplace(model, text);
     return text;
 }
 
-std::string GetConfigVehicleName(const std::string& modelName, std::uint32_t modelHash) {
+std::string GetConfigVehicleName(const std::string& modelName, std::uint32_t modelHash, UnknownName unknown) {
     if (!modelName.empty()) {
-        std::string name = GetVehicleDisplayName(ModelHashOfName(modelName));
+        std::string name = GetVehicleDisplayName(ModelHashOfName(modelName), unknown);
         return name == kUnknownModelLabel ? modelName : name;
     }
-    std::string name = GetVehicleDisplayName(modelHash);
+    std::string name = GetVehicleDisplayName(modelHash, unknown);
     return name == kUnknownModelLabel ? std::string("Unknown") : name;
 }

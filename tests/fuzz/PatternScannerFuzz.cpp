@@ -90,9 +90,9 @@ void Same(const std::uint8_t* got, const std::uint8_t* want, const std::uint8_t*
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader in(data, size);
-    // Both vector paths: the AVX2 skip (where the processor has it) and the SSE2 baseline.
-    Memory::SetWideVectors((in.Byte() & 1) != 0);
-    const std::size_t patternCount = 1 + in.Byte() % 3;
+    // Every vector path the processor has: the SSE2 baseline, SSSE3's byte shuffle and AVX2.
+    Memory::SetVectorLevel(static_cast<Memory::VectorLevel>(in.Byte() % 3));
+    const std::size_t patternCount = 1 + in.Byte() % 10;
     std::vector<Pattern> patterns;
     std::vector<Memory::CompiledPattern> compiled;
     for (std::size_t k = 0; k < patternCount; ++k) {

@@ -96,13 +96,14 @@ TEST_P(MidFrameDeletionsTest, PluginGoesOn) {
     EXPECT_EQ(state["vehicles"][GetParam().target]["exists"], false);
 }
 
-// Natives by hash: dead 0x5f9532f3b5cc2551, engine running 0xae31e7df9b5b132e, exists
+// Natives by hash: dead 0x5f9532f3b5cc2551, engine running 0xae31e7df9b5b132e (asked only of a
+// vehicle without an instance yet), exists
 // 0x7239b21a38f536ba, model 0x9f47b058362c84b5, plate 0x7ce1ccb9b293020e, frame time
 // 0x15c40837039ffaf7 (asked once per CVT step: the player's car first, then the instances in order).
 INSTANTIATE_TEST_SUITE_P(
     Sim, MidFrameDeletionsTest,
     testing::Values(DeletionCase{"AtItsDeadTestWhileListed", "v50", "native=0x5f9532f3b5cc2551"},
-                    DeletionCase{"AtItsEngineTestWhileListed", "v50", "native=0xae31e7df9b5b132e"},
+                    DeletionCase{"AtItsEngineTestWhileListed", "fresh", "native=0xae31e7df9b5b132e"},
                     DeletionCase{"AtItsExistenceTestBeforeItsTick", "v50", "native=0x7239b21a38f536ba"},
                     DeletionCase{"AtItsExistenceTestInsideItsTick", "v50", "native=0x7239b21a38f536ba at=2"},
                     DeletionCase{"AtItsCvtStep", "v50", "native=0x15c40837039ffaf7 at=51"},

@@ -54,19 +54,27 @@ const std::uint8_t* ScannerFind(const std::vector<std::uint8_t>& image, const Co
     return pattern.Find(image.data(), image.data() + image.size());
 }
 
-// Runs a check with the AVX2 skip off (the SSE2 baseline every processor takes) and, where the
-// processor has it, on.
-class PatternScannerPathsTest : public testing::TestWithParam<bool> {
+// Runs a check at each vector level the processor has: the SSE2 baseline every processor takes,
+// the byte shuffle of SSSE3 and AVX2.
+class PatternScannerPathsTest : public testing::TestWithParam<Memory::VectorLevel> {
 protected:
     void SetUp() override {
-        if (Memory::SetWideVectors(GetParam()) != GetParam())
-            GTEST_SKIP() << "no AVX2 on this processor";
+        if (Memory::SetVectorLevel(GetParam()) != GetParam())
+            GTEST_SKIP() << "this processor does not have the level";
     }
-    void TearDown() override { Memory::SetWideVectors(true); }  // the default
+    void TearDown() override { Memory::SetVectorLevel(saved_); }
+
+private:
+    Memory::VectorLevel saved_ = Memory::CurrentVectorLevel();
 };
 
-INSTANTIATE_TEST_SUITE_P(Vectors, PatternScannerPathsTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
+INSTANTIATE_TEST_SUITE_P(Vectors, PatternScannerPathsTest,
+                         testing::Values(Memory::VectorLevel::Sse2, Memory::VectorLevel::Ssse3, Memory::VectorLevel::Avx2),
+                         [](const testing::TestParamInfo<Memory::VectorLevel>& info) {
+                             return info.param == Memory::VectorLevel::Avx2    ? "Avx2"
+                                    : info.param == Memory::VectorLevel::Ssse3 ? "Ssse3"
+                                                                               : "Sse2";
+                         });
 
 TEST_P(PatternScannerPathsTest, AgreesWithReferenceOnRandomImages) {
     std::mt19937 random(12345);
@@ -156,19 +164,26 @@ TEST(PatternScannerTest, NeverAnchorsOnCommonBytesWhenARarerOneIsThere) {
 
 TEST_P(PatternScannerPathsTest, OnePassFindsTheSameAsSeparateSearches) {
     std::mt19937 random(777);
-    for (int round = 0; round < 40; ++round) {
-        // Long enough for several chunks; matches straddle chunk borders.
-        std::vector<std::uint8_t> image(200'000 + random() % 1000);
+    for (int round = 0; round < 120; ++round) {
+        // Long images cross many chunks and filter blocks; short ones are all tail. Matches straddle
+        // block and chunk borders, lie at the very start and end; more than eight patterns share
+        // the filter's groups.
+        const std::size_t size = round % 4 == 0 ? random() % 300 : 20'000 + random() % 200'000;
+        std::vector<std::uint8_t> image(size);
         for (auto& b : image)
             b = static_cast<std::uint8_t>(random() % 8);
         std::vector<CompiledPattern> patterns;
-        for (int p = 0; p < 6; ++p) {
-            std::vector<int> pattern(2 + random() % 12);
-            const std::size_t at = random() % (image.size() - pattern.size());
-            for (std::size_t i = 0; i < pattern.size(); ++i)
-                pattern[i] = random() % 5 == 0 ? -1 : image[at + i];
-            if (p == 5)
+        const int count = 1 + static_cast<int>(random() % 12);
+        for (int p = 0; p < count; ++p) {
+            std::vector<int> pattern(1 + random() % 14);
+            if (p == 0 || pattern.size() > size) {
                 pattern.assign(8, 0x99);  // absent
+            } else {
+                const std::size_t last = size - pattern.size();
+                const std::size_t at = p == 1 ? 0 : p == 2 ? last : random() % (last + 1);
+                for (std::size_t i = 0; i < pattern.size(); ++i)
+                    pattern[i] = random() % 5 == 0 ? -1 : image[at + i];
+            }
             patterns.push_back(CompiledPattern::FromText(ToText(pattern)));
         }
         std::vector<const CompiledPattern*> pointers;
@@ -176,8 +191,8 @@ TEST_P(PatternScannerPathsTest, OnePassFindsTheSameAsSeparateSearches) {
             pointers.push_back(&p);
         const auto found = Memory::FindAll(image.data(), image.size(), pointers);
         for (std::size_t p = 0; p < patterns.size(); ++p)
-            EXPECT_EQ(found[p], ScannerFind(image, patterns[p])) << round << " " << p;
-        EXPECT_EQ(found[5], nullptr);
+            ASSERT_EQ(found[p], ScannerFind(image, patterns[p])) << round << " " << p;
+        EXPECT_EQ(found[0], nullptr);
     }
 }
 

@@ -44,22 +44,62 @@ TEST(NamesTest, VehicleAndConfigurationNames) {
 }
 
 TEST(NamesTest, ANameTheGameLearnsLaterIsShownOnceItExists) {
-    // An add-on vehicle's model: unknown at first, then a label without text, then its name.
-    const std::uint32_t model = sim::GameHash("kestrova_latecomer");
+    // An add-on vehicle's model: unknown at first, then a label without text, then its name. A
+    // name found is kept for the life of the process: each run of the test has a model of its own.
+    static int run = 0;
+    const std::string modelName = "kestrova_latecomer" + std::to_string(++run);
+    const std::uint32_t model = sim::GameHash(modelName);
+    const std::string label = "LATECOMER" + std::to_string(run);  // a label's text is the host's
     EXPECT_EQ(GetVehicleDisplayName(model), "CARNOTFOUND");
-    EXPECT_EQ(GetConfigVehicleName("kestrova_latecomer", 0), "kestrova_latecomer");
+    EXPECT_EQ(GetConfigVehicleName(modelName, 0), modelName);
     sim::SetModelNames(model, "", std::nullopt);
     EXPECT_EQ(GetVehicleDisplayName(model), "");
-    sim::SetModelNames(model, "LATECOMER", std::nullopt);
-    EXPECT_EQ(GetVehicleDisplayName(model), "LATECOMER");
-    sim::SetModelNames(model, "LATECOMER", "");
+    sim::SetModelNames(model, label, std::nullopt);
+    EXPECT_EQ(GetVehicleDisplayName(model), label);
+    sim::SetModelNames(model, label, "");
     EXPECT_EQ(GetVehicleDisplayName(model), "");
-    sim::SetModelNames(model, "LATECOMER", "Latecomer");
+    sim::SetModelNames(model, label, "Latecomer");
     EXPECT_EQ(GetVehicleDisplayName(model), "Latecomer");
-    EXPECT_EQ(GetConfigVehicleName("kestrova_latecomer", 0), "Latecomer");
+    EXPECT_EQ(GetConfigVehicleName(modelName, 0), "Latecomer");
     // A name found is kept.
-    sim::SetModelNames(model, "LATECOMER", "Renamed");
+    sim::SetModelNames(model, label, "Renamed");
     EXPECT_EQ(GetVehicleDisplayName(model), "Latecomer");
+}
+
+// Total native calls made so far.
+std::uint64_t NativeCallCount() {
+    std::uint64_t total = 0;
+    for (const auto& [hash, count] : sim::Host::Get().NativeCalls())
+        total += count;
+    return total;
+}
+
+TEST(NamesTest, ASearchAsksAgainForAnUnknownModelOnlyAfterAWhile) {
+    // A search filters every record every frame: while the wait lasts an unknown model costs no
+    // call and shows what it showed; a name the game learns shows within a second. A row on
+    // screen still asks at once.
+    // Names the game learns are kept for the life of the process: each run of the test has models
+    // of its own.
+    static int run = 0;
+    const std::string unknownName = "kestrova_not_yet_streamed" + std::to_string(++run);
+    auto& host = sim::Host::Get();
+    const std::uint32_t model = sim::GameHash(unknownName);
+    EXPECT_EQ(GetConfigVehicleName(unknownName, 0, UnknownName::Wait), unknownName);
+    const std::uint64_t before = NativeCallCount();
+    for (int frame = 0; frame < 10; ++frame) {
+        host.AdvanceTime(1000.0 / 60.0);
+        EXPECT_EQ(GetVehicleDisplayName(model, UnknownName::Wait), "CARNOTFOUND");
+        EXPECT_EQ(GetConfigVehicleName(unknownName, 0, UnknownName::Wait), unknownName);
+    }
+    EXPECT_EQ(NativeCallCount(), before);
+    sim::SetModelNames(model, "NOTYET", "Not Yet");
+    EXPECT_EQ(GetVehicleDisplayName(model, UnknownName::Wait), "CARNOTFOUND") << "the wait still lasts";
+    EXPECT_EQ(GetVehicleDisplayName(model), "Not Yet") << "a row on screen asks at once";
+    const std::uint32_t other = sim::GameHash("kestrova_streamed_later" + std::to_string(run));
+    EXPECT_EQ(GetVehicleDisplayName(other, UnknownName::Wait), "CARNOTFOUND");
+    sim::SetModelNames(other, "LATER", "Later");
+    host.AdvanceTime(1000);
+    EXPECT_EQ(GetVehicleDisplayName(other, UnknownName::Wait), "Later");
 }
 
 }  // namespace
