@@ -102,7 +102,7 @@ TEST(KeyboardTest, PromptFloatAcceptsNumbersAndLeavesTheValueOtherwise) {
         EXPECT_EQ(run.value, c.value) << note;
         ASSERT_EQ(keyboard.openings.size(), 1u);
         const auto& opening = keyboard.openings[0];
-        EXPECT_EQ(opening.kind, keyboard.usingKeyboardAndMouse == 0 ? 1 : 0);
+        EXPECT_EQ(opening.kind, host.Config().language == 0 ? 1 : 0);
         EXPECT_EQ(opening.title, "FMMC_KEY_TIP8");
         EXPECT_EQ(opening.initialText, "3.600000");
         EXPECT_EQ(opening.maxLength, 64);
