@@ -72,7 +72,7 @@ Rgba ColourArgs(const NativeContext& call, std::size_t first) {
 bool DictLoaded(const Host& host, const std::string& dict) {
     const auto& requests = State().textureRequests;
     const auto it = requests.find(dict);
-    return it != requests.end() && host.Frame() > it->second;
+    return it != requests.end() && host.Frame() >= it->second + kLoadFrames;
 }
 
 void Install(Host& host) {

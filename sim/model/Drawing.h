@@ -52,6 +52,10 @@ struct FrameDrawing {
     int droppedRects = 0;  // rectangles past the game's limit of a frame, not drawn
 };
 
+// A texture dictionary or a movie has loaded this many frames after its first request; until then
+// the game shows nothing of it.
+inline constexpr std::uint64_t kLoadFrames = 3;
+
 // The game draws this many rectangles a frame at most and drops the rest.
 inline constexpr std::size_t kRectsPerFrame = 400;
 

@@ -205,7 +205,7 @@ TEST(MenuLayoutTest, EndOfFrameAsksTheGameToHideAndBlockAndDrawsTheButtonHints) 
     EXPECT_EQ(sim::MovieDraws()[0].rgba, kWhite);
 }
 
-TEST(MenuLayoutTest, SpritesAppearFromTheFrameAfterTheirDictionaryIsRequested) {
+TEST(MenuLayoutTest, SpritesAppearOnceTheirDictionaryHasLoaded) {
     const std::string dict = "test_title_dict_once";
     MenuUnderTest test([&](Varnel::Menu& menu) {
         menu.Title("Title", dict, "title_name", 1.0f);
@@ -221,6 +221,8 @@ TEST(MenuLayoutTest, SpritesAppearFromTheFrameAfterTheirDictionaryIsRequested) {
     EXPECT_EQ(titleSprites(), 0);
     ASSERT_EQ(sim::TextureRequests().count(dict), 1u);
     EXPECT_EQ(sim::TextureRequests().at(dict), sim::Host::Get().Frame());
+    Frames(static_cast<int>(sim::kLoadFrames) - 1);
+    EXPECT_EQ(titleSprites(), 0) << "still loading";
     Frames(1);
     EXPECT_EQ(titleSprites(), 1);
     for (const auto& sprite : sim::LastFrame().sprites)
