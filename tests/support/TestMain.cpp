@@ -1,7 +1,7 @@
 // The unit tests' main. Every in-process test starts from the simulated host's own natives, at its
-// starting frame rate and with no unknown native recorded; a test that calls a native the host does not know, or
-// one with another number of arguments than the game reads, fails, so a
-// test cannot leave its stand-ins or its unknown calls behind for the next one, in any order.
+// starting frame rate and with no unknown native recorded; a test that calls a native the host
+// does not know, or one with another number of arguments than the game reads, fails, so a test
+// cannot leave its stand-ins or its unknown calls behind for the next one, in any order.
 #include "SimHost.h"
 
 #include <fmt/format.h>
