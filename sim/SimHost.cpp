@@ -1,5 +1,6 @@
 #include "SimHost.h"
 
+#include "NativeSignatures.h"
 #include "Registry.h"
 
 #include <bit>
@@ -36,6 +37,8 @@ Host::Host() {
 void Host::Configure(const Options& options) { options_ = options; }
 
 void Host::RegisterNative(std::uint64_t hash, NativeHandler handler) {
+    if (!FindNativeSignature(hash))
+        throw std::logic_error("native without a signature: " + std::to_string(hash));
     // Two parts of the model answering one native would silently shadow each other.
     if (!natives_.emplace(hash, std::move(handler)).second)
         throw std::logic_error("native registered twice: " + std::to_string(hash));
@@ -69,6 +72,13 @@ void Host::NativePush(std::uint64_t value) { args_.push_back(value); }
 std::uint64_t* Host::NativeCall() {
     result_.fill(0);
     ++nativeCalls_[currentHash_];
+    lastFrameCalls_.push_back({currentHash_, args_});
+    if (const NativeSignature* signature = FindNativeSignature(currentHash_);
+        signature && args_.size() != static_cast<std::size_t>(signature->arguments)) {
+        const WrongArgumentCount wrong{currentHash_, args_.size()};
+        if (wrongCountSet_.insert(wrong).second)
+            wrongCounts_.push_back(wrong);
+    }
     for (const auto& step : callSteps_)
         step(currentHash_, args_);
     const auto it = natives_.find(currentHash_);
@@ -113,6 +123,7 @@ void Host::RestartScript() {
 }
 
 void Host::RunFrame() {
+    lastFrameCalls_.clear();
     ++frame_;
     timeMs_ += 1000.0 / fps_;
     for (const auto& step : frameSteps_)

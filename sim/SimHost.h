@@ -61,6 +61,8 @@ struct Options {
     std::optional<std::array<std::uint16_t, 4>> exeVersion = std::array<std::uint16_t, 4>{1, 0, 3586, 0};
     std::string moduleName = "Kestrova.asi";
     std::string exeName = "GameExe.exe";
+    // The game's interface language: 0 English (US), 1 French, 2 German, ... 12 Chinese (simplified).
+    int language = 0;
     // false: the Local AppData known-folder query yields no path.
     bool localAppData = true;
 };
@@ -89,7 +91,8 @@ public:
     [[nodiscard]] const Options& Config() const { return options_; }
 
     // --- natives -------------------------------------------------------------------------------
-    // Each native has one handler in the whole model: a second registration throws.
+    // Each native has one handler in the whole model: a second registration throws, and so does a
+    // native missing from the table of signatures (NativeSignatures.h).
     void RegisterNative(std::uint64_t hash, NativeHandler handler);
     // Replaces a native's handler (a test that stands in for part of the world); RestoreNatives
     // undoes it.
@@ -102,11 +105,29 @@ public:
     std::uint64_t* NativeCall();
     // Hashes called that no handler knows, in order of first call.
     [[nodiscard]] const std::vector<std::uint64_t>& UnknownNatives() const { return unknownNatives_; }
-    // Forgets the unknown natives recorded so far (a new test starts with none).
+    // Calls of a native the host answers with another number of arguments than the game reads:
+    // the hash and the count pushed, in order of first call.
+    struct WrongArgumentCount {
+        std::uint64_t hash;
+        std::size_t count;
+        auto operator<=>(const WrongArgumentCount&) const = default;
+    };
+    [[nodiscard]] const std::vector<WrongArgumentCount>& WrongArgumentCounts() const { return wrongCounts_; }
+    // Forgets the unknown natives, wrong argument counts and calls recorded so far (a new test
+    // starts with none).
     void ClearUnknownNatives() {
         unknownNatives_.clear();
         unknownSet_.clear();
+        wrongCounts_.clear();
+        wrongCountSet_.clear();
+        lastFrameCalls_.clear();
     }
+    // Every call of the last completed frame (of the frame running, while it runs), in order.
+    struct NativeCallRecord {
+        std::uint64_t hash;
+        std::vector<std::uint64_t> args;
+    };
+    [[nodiscard]] const std::vector<NativeCallRecord>& LastFrameCalls() const { return lastFrameCalls_; }
     // Called at each native call of the plug-in, with its hash and arguments, before the native
     // answers (a fault that strikes while the script runs inside a frame).
     using CallStep = std::function<void(std::uint64_t hash, const std::vector<std::uint64_t>& args)>;
@@ -180,6 +201,9 @@ private:
     std::map<std::uint64_t, std::optional<NativeHandler>> overridden_;
     std::vector<std::uint64_t> unknownNatives_;
     std::set<std::uint64_t> unknownSet_;
+    std::vector<WrongArgumentCount> wrongCounts_;
+    std::set<WrongArgumentCount> wrongCountSet_;
+    std::vector<NativeCallRecord> lastFrameCalls_;
     std::map<std::uint64_t, std::uint64_t> nativeCalls_;
     std::uint64_t currentHash_ = 0;
     std::vector<CallStep> callSteps_;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: kestrova-sim [--root DIR] [--game-version N] [--exe-version A.B.C.D|none] [--module NAME]\n"
-    "                    [--localappdata none] [--dump FILE] [--interactive] [SCENARIO|-]\n";
+    "                    [--localappdata none] [--language N] [--dump FILE] [--interactive] [SCENARIO|-]\n";
 
 // A command line that cannot be used (exit status 1).
 struct UsageError : std::runtime_error {
@@ -83,6 +83,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.rootGiven = true;
         } else if (arg == "--game-version") {
             line.options.gameVersion = ToInt(value(), arg);
+        } else if (arg == "--language") {
+            line.options.language = ToInt(value(), arg);
+            if (line.options.language < 0 || line.options.language > 12)
+                throw UsageError("--language: 0 (English) to 12");
         } else if (arg == "--exe-version") {
             line.options.exeVersion = ToExeVersion(value());
         } else if (arg == "--module") {

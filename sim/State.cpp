@@ -97,6 +97,9 @@ nlohmann::json State(Host& host) {
     json unknown = json::array();
     for (const auto hash : host.UnknownNatives())
         unknown.push_back(HashText(hash));
+    json wrongCounts = json::array();
+    for (const auto& wrong : host.WrongArgumentCounts())
+        wrongCounts.push_back({{"native", HashText(wrong.hash)}, {"arguments", wrong.count}});
     json state = {
         {"frame", host.Frame()},
         {"timeMs", host.ElapsedMs()},
@@ -107,6 +110,7 @@ nlohmann::json State(Host& host) {
         {"lastFrame", {{"texts", json::array()}, {"rects", json::array()}, {"sprites", json::array()}}},
         {"globals", {{"selector", nullptr}}},
         {"unknownNatives", std::move(unknown)},
+        {"wrongArgumentCounts", std::move(wrongCounts)},
     };
     for (const auto& section : DumpSections())
         section(host, state);

@@ -59,7 +59,7 @@ void Backdrop(cairo_t* cr) {
 
 void DrawRect(cairo_t* cr, const RectDraw& r) {
     SetColour(cr, r.rgba);
-    cairo_rectangle(cr, Px(r.x - r.w / 2), Py(r.y - r.h / 2), Px(r.w), Py(r.h));
+    cairo_rectangle(cr, Px(r.x + r.offsetX - r.w / 2), Py(r.y + r.offsetY - r.h / 2), Px(r.w), Py(r.h));
     cairo_fill(cr);
 }
 
@@ -92,7 +92,7 @@ void DrawSprite(cairo_t* cr, const SpriteDraw& s) {
         return;  // the host shows nothing until the dictionary is loaded
     const double w = Px(s.w), h = Py(s.h);
     cairo_save(cr);
-    cairo_translate(cr, Px(s.x), Py(s.y));
+    cairo_translate(cr, Px(s.x + s.offsetX), Py(s.y + s.offsetY));
     cairo_rotate(cr, s.rotation * std::numbers::pi / 180.0);
     const std::string& name = s.name;
     if (name == "gradient_nav") {
@@ -163,39 +163,71 @@ void DrawSprite(cairo_t* cr, const SpriteDraw& s) {
 
 Face FaceOf(int font) { return font == 1 ? Face::Title : font == 3 ? Face::SansBold : Face::Sans; }
 
+// The game breaks a left-justified or centred line before a word that would pass the end of the
+// text's wrap range (its start, for a centred text, is the other end); a right-justified text ends
+// at the end of its range and is not broken.
+std::vector<std::vector<Segment>> Wrapped(const std::vector<std::vector<Segment>>& lines, const TextDraw& t) {
+    const float room = t.justify == 0 ? t.wrapEnd - t.wrapStart : t.wrapEnd - t.x;
+    if (t.justify == 2 || !(room > 0.0f))
+        return lines;
+    std::vector<std::vector<Segment>> out;
+    for (const auto& line : lines) {
+        out.emplace_back();
+        float width = 0.0f;
+        for (const auto& segment : line) {
+            for (std::size_t start = 0; start < segment.text.size();) {
+                const std::size_t space = segment.text.find(' ', start);
+                const std::size_t end = space == std::string::npos ? segment.text.size() : space + 1;
+                const std::string word = segment.text.substr(start, end - start);
+                start = end;
+                const float shown = TextWidth(word.substr(0, word.find_last_not_of(' ') + 1), t.font, t.scale);
+                if (width > 0.0f && width + shown > room) {
+                    out.emplace_back();
+                    width = 0.0f;
+                }
+                auto& current = out.back();
+                if (!current.empty() && current.back().rgba == segment.rgba)
+                    current.back().text += word;
+                else
+                    current.push_back({word, segment.rgba});
+                width += TextWidth(word, t.font, t.scale);
+            }
+        }
+    }
+    return out;
+}
+
 void DrawText(cairo_t* cr, const TextDraw& t) {
     // Font 3 is the host's symbol font: its "2" is the submenu arrow.
     const std::string text = t.font == 3 && t.text == "2" ? "\xE2\x80\xBA\xE2\x80\xBA" : t.text;
-    const auto lines = ColourRuns(text, t.rgba);
-    // The menu lays its texts out with the host's width model: a line never gets wider than that.
-    double size = std::max(6.0, static_cast<double>(t.scale) * kFontPxPerScale);
+    const auto lines = Wrapped(ColourRuns(text, t.rgba), t);
+    // Each line takes the width the host measured for it, never shrunk to fit: a text that
+    // overflows its place in the game overflows in the picture too.
+    const double size = std::max(6.0, static_cast<double>(t.scale) * kFontPxPerScale);
     SetFont(cr, FaceOf(t.font), size);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    double baseline = Py(t.y + t.offsetY) + font.ascent;
     for (const auto& line : lines) {
         std::string plain;
         for (const auto& segment : line)
             plain += segment.text;
-        const double model = TextWidth(plain, t.font, t.scale) * kWidth;
         const double drawn = TextWidthPx(cr, plain);
-        if (drawn > model && model > 0)
-            size = std::min(size, size * model / drawn);
-    }
-    SetFont(cr, FaceOf(t.font), size);
-    cairo_font_extents_t font;
-    cairo_font_extents(cr, &font);
-    double baseline = Py(t.y) + font.ascent;
-    for (const auto& line : lines) {
-        double width = 0;
-        for (const auto& segment : line)
-            width += TextWidthPx(cr, segment.text);
-        double x = Px(t.x);
+        const double width = TextWidth(plain, t.font, t.scale) * kWidth;
+        const double stretch = drawn > 0 && width > 0 ? width / drawn : 1.0;
+        double x = Px(t.x + t.offsetX);
         if (t.justify == 0)
             x -= width / 2;
         else if (t.justify == 2)
-            x = Px(t.wrapEnd) - width;  // right-aligned text ends at the end of its wrap range
+            x = Px(t.wrapEnd + t.offsetX) - width;  // right-aligned text ends at the end of its wrap range
         for (const auto& segment : line) {
             SetColour(cr, segment.rgba);
-            ShowText(cr, x, baseline, segment.text);
-            x += TextWidthPx(cr, segment.text);
+            cairo_save(cr);
+            cairo_translate(cr, x, baseline);
+            cairo_scale(cr, stretch, 1.0);
+            ShowText(cr, 0.0, 0.0, segment.text);
+            cairo_restore(cr);
+            x += TextWidthPx(cr, segment.text) * stretch;
         }
         baseline += size;  // the host sets lines of a text closely, one font size apart
     }

@@ -2,6 +2,7 @@
 // their texture dictionaries, the draw alignment, the screen queries.
 #include "Drawing.h"
 
+#include "HostText.h"
 #include "Movies.h"
 #include "Registry.h"
 #include "TextCommand.h"
@@ -55,6 +56,8 @@ struct DrawingState {
     TextCommand command = TextCommand::None;
     TextFormat format;
     bool aligned = false;
+    // What the draw alignment adds to the positions of later draws: an edge of the safe zone.
+    float offsetX = 0.0f, offsetY = 0.0f;
 };
 
 DrawingState& State() {
@@ -69,7 +72,7 @@ Rgba ColourArgs(const NativeContext& call, std::size_t first) {
 bool DictLoaded(const Host& host, const std::string& dict) {
     const auto& requests = State().textureRequests;
     const auto it = requests.find(dict);
-    return it != requests.end() && host.Frame() > it->second;
+    return it != requests.end() && host.Frame() >= it->second + kLoadFrames;
 }
 
 void Install(Host& host) {
@@ -108,7 +111,8 @@ void Install(Host& host) {
         if (state.command == TextCommand::Display) {
             const TextFormat& f = state.format;
             state.frame.texts.push_back({TextCommandText(), call.Float(0), call.Float(1), f.font, f.scale, f.justify,
-                                         f.rgba, f.wrapStart, f.wrapEnd, state.aligned, state.frame.draws++});
+                                         f.rgba, f.wrapStart, f.wrapEnd, state.aligned, state.frame.draws++,
+                                         state.offsetX, state.offsetY});
         }
         state.command = TextCommand::None;
         state.format = {};
@@ -122,8 +126,12 @@ void Install(Host& host) {
 
     host.RegisterNative(kRect, [](NativeContext& call) {
         auto& state = State();
+        if (state.frame.rects.size() >= kRectsPerFrame) {
+            ++state.frame.droppedRects;
+            return;
+        }
         state.frame.rects.push_back({call.Float(0), call.Float(1), call.Float(2), call.Float(3), ColourArgs(call, 4),
-                                     state.aligned, state.frame.draws++});
+                                     state.aligned, state.frame.draws++, state.offsetX, state.offsetY});
     });
     host.RegisterNative(kDictLoaded, [&host](NativeContext& call) { call.ReturnBool(DictLoaded(host, call.Text(0))); });
     host.RegisterNative(kRequestDict, [&host](NativeContext& call) {
@@ -134,7 +142,7 @@ void Install(Host& host) {
         const std::string dict = call.Text(0);
         state.frame.sprites.push_back({dict, call.Text(1), call.Float(2), call.Float(3), call.Float(4), call.Float(5),
                                        call.Float(6), ColourArgs(call, 7), DictLoaded(host, dict), state.aligned,
-                                       state.frame.draws++});
+                                       state.frame.draws++, state.offsetX, state.offsetY});
     });
 
     host.RegisterNative(kResolution, [](NativeContext& call) {
@@ -147,9 +155,24 @@ void Install(Host& host) {
         call.ReturnFloat(call.Bool(0) ? State().screen.physicalAspect : State().screen.aspect);
     });
     host.RegisterNative(kSafeZone, [](NativeContext& call) { call.ReturnFloat(State().screen.safeZone); });
-    host.RegisterNative(kAlign, [](NativeContext& call) { State().aligned = call.Int(0) == 'L' && call.Int(1) == 'T'; });
+    // Later draws are anchored to a side of the safe zone: its margin, (1 - size) / 2 of the screen
+    // on each side, moves them right from the left edge ('L'), left from the right edge ('R') and
+    // down or up from the top ('T') or bottom ('B'); the centre ('C') stays. Any other value
+    // ignores the safe zone.
+    host.RegisterNative(kAlign, [](NativeContext& call) {
+        auto& state = State();
+        const int horizontal = call.Int(0);
+        const int vertical = call.Int(1);
+        state.aligned = horizontal == 'L' && vertical == 'T';
+        const float margin = 0.5f * (1.0f - state.screen.safeZone);
+        state.offsetX = horizontal == 'L' ? margin : horizontal == 'R' ? -margin : 0.0f;
+        state.offsetY = vertical == 'T' ? margin : vertical == 'B' ? -margin : 0.0f;
+    });
     host.RegisterNative(kAlignParams, [](NativeContext&) {});
-    host.RegisterNative(kAlignReset, [](NativeContext&) { State().aligned = false; });
+    host.RegisterNative(kAlignReset, [](NativeContext&) {
+        State().aligned = false;
+        State().offsetX = State().offsetY = 0.0f;
+    });
 }
 
 std::string Quoted(const std::string& text) {
@@ -203,16 +226,20 @@ const Registration dump([](Host&, nlohmann::json& state) {
     nlohmann::json texts = nlohmann::json::array();
     for (const auto& t : frame.texts)
         texts.push_back({{"text", t.text}, {"x", t.x}, {"y", t.y}, {"font", t.font}, {"scale", t.scale},
-                         {"justify", t.justify}, {"rgba", t.rgba}, {"order", t.order}});
+                         {"justify", t.justify}, {"rgba", t.rgba}, {"order", t.order},
+                         {"screenX", t.x + t.offsetX}, {"screenY", t.y + t.offsetY}});
     nlohmann::json rects = nlohmann::json::array();
     for (const auto& r : frame.rects)
-        rects.push_back({{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}, {"rgba", r.rgba}, {"order", r.order}});
+        rects.push_back({{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}, {"rgba", r.rgba}, {"order", r.order},
+                         {"screenX", r.x + r.offsetX}, {"screenY", r.y + r.offsetY}});
     nlohmann::json sprites = nlohmann::json::array();
     for (const auto& s : frame.sprites)
         sprites.push_back({{"dict", s.dict}, {"name", s.name}, {"x", s.x}, {"y", s.y}, {"w", s.w}, {"h", s.h},
                            {"rotation", s.rotation}, {"rgba", s.rgba}, {"loaded", s.dictLoaded},
-                           {"order", s.order}});
+                           {"order", s.order}, {"screenX", s.x + s.offsetX}, {"screenY", s.y + s.offsetY}});
     state["lastFrame"] = {{"texts", texts}, {"rects", rects}, {"sprites", sprites}};
+    if (frame.droppedRects > 0)
+        state["lastFrame"]["droppedRects"] = frame.droppedRects;
 });
 
 }  // namespace
@@ -221,11 +248,20 @@ FrameDrawing& LastFrame() { return State().frame; }
 
 Screen& ScreenSettings() { return State().screen; }
 
+std::size_t DrawnCharacters(const std::string& text) {
+    std::size_t count = 0;
+    for (const auto& line : ColourRuns(text, Rgba{})) {
+        for (const auto& segment : line)
+            count += CharacterCount(segment.text);
+    }
+    return count;
+}
+
 float TextWidth(const std::string& text, int font, float scale) {
     const std::size_t index = font >= 0 && static_cast<std::size_t>(font) < std::size(kCharWidth)
                                   ? static_cast<std::size_t>(font)
                                   : 0;
-    return static_cast<float>(text.size()) * kCharWidth[index] * scale;
+    return static_cast<float>(DrawnCharacters(text)) * kCharWidth[index] * scale;
 }
 
 const std::map<std::string, std::uint64_t>& TextureRequests() { return State().textureRequests; }

@@ -23,6 +23,7 @@ struct TextDraw {
     float wrapStart = 0, wrapEnd = 1;
     bool aligned = false;  // drawn between the draw-alignment natives
     int order = 0;         // position among all draws of the frame
+    float offsetX = 0, offsetY = 0;  // where the alignment moves the draw on screen (Landed)
 };
 
 struct RectDraw {
@@ -30,6 +31,7 @@ struct RectDraw {
     Rgba rgba{};
     bool aligned = false;
     int order = 0;
+    float offsetX = 0, offsetY = 0;
 };
 
 struct SpriteDraw {
@@ -39,6 +41,7 @@ struct SpriteDraw {
     bool dictLoaded = false;  // the host only shows sprites of loaded dictionaries
     bool aligned = false;
     int order = 0;
+    float offsetX = 0, offsetY = 0;
 };
 
 struct FrameDrawing {
@@ -46,7 +49,15 @@ struct FrameDrawing {
     std::vector<RectDraw> rects;
     std::vector<SpriteDraw> sprites;
     int draws = 0;  // texts, rects and sprites so far
+    int droppedRects = 0;  // rectangles past the game's limit of a frame, not drawn
 };
+
+// A texture dictionary or a movie has loaded this many frames after its first request; until then
+// the game shows nothing of it.
+inline constexpr std::uint64_t kLoadFrames = 3;
+
+// The game draws this many rectangles a frame at most and drops the rest.
+inline constexpr std::size_t kRectsPerFrame = 400;
 
 struct Screen {
     int width = 1920;
@@ -59,7 +70,11 @@ struct Screen {
 // The drawing of the most recent frame (of the frame running, while a frame runs).
 [[nodiscard]] FrameDrawing& LastFrame();
 [[nodiscard]] Screen& ScreenSettings();
-// Width in screen fractions of a text in a font at a scale: proportional to its length in bytes.
+// Characters a text shows: UTF-8 characters (a byte that belongs to none counts as one), colour
+// and format codes (~r~, ~s~, ~h~, ~n~, ... as ColourRuns reads them) left out.
+[[nodiscard]] std::size_t DrawnCharacters(const std::string& text);
+// Width in screen fractions of a text in a font at a scale: proportional to the characters it
+// shows, as the game measures it (codes take no width).
 [[nodiscard]] float TextWidth(const std::string& text, int font, float scale);
 // Frame in which a texture dictionary was first requested; absent when never requested.
 [[nodiscard]] const std::map<std::string, std::uint64_t>& TextureRequests();

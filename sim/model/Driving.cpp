@@ -1,7 +1,11 @@
 // A light driving model, so the gearbox and the simulated CVT can be watched: the throttle moves
 // the road speed, the wheels turn with it (the game stores forward rotation as a negative angular
 // velocity), an automatic gearbox picks the gear and the engine speed follows.
+// The game also acts on the player's driving controls (W, S, A, D and F on the keyboard) after the
+// scripts of a frame have run, unless a script disabled the control in that frame.
 // Scenario commands: drive ID throttle=T, speed ID MPS.
+#include "Input.h"
+#include "Player.h"
 #include "Registry.h"
 #include "World.h"
 
@@ -17,6 +21,24 @@ constexpr float kAcceleration = 6.0f;   // m/s² at full throttle
 constexpr float kRollingDrag = 0.04f;   // 1/s
 constexpr float kCoastBrake = 1.0f;     // m/s² with the throttle closed
 constexpr float kOverRevBrake = 4.0f;   // m/s² while the car is faster than its gearing allows
+constexpr float kBrake = 8.0f;          // m/s² with the brake held
+
+// The player's controls of group 0 the game acts on, with their usual keyboard keys.
+constexpr int kPlayerGroup = 0;
+struct PlayerControl {
+    int id;
+    int vk;
+};
+constexpr PlayerControl kAccelerate{71, 'W'};
+constexpr PlayerControl kBrakeControl{72, 'S'};
+constexpr PlayerControl kSteerLeft{63, 'A'};
+constexpr PlayerControl kSteerRight{64, 'D'};
+constexpr PlayerControl kGetOut{75, 'F'};
+
+// Held this frame and not disabled by a script in it.
+bool Acts(PlayerControl control) {
+    return PlayerHolds(control.id, control.vk) && !ControlDisabled(kPlayerGroup, control.id);
+}
 
 // The throttle each vehicle's driver holds (absent: not driven by the scenario).
 std::map<int, float>& Throttles() {
@@ -81,7 +103,36 @@ void FollowRoadSpeed(Vehicle& v) {
     v.Set<float>(l.rpm, rpm);
 }
 
+// What the game does with the player's driving controls at the end of a frame.
+void ActOnPlayerControls(Host& host) {
+    auto& player = Player();
+    Vehicle* v = World::Get().ByHandle(player.vehicle);
+    if (!v || !v->exists)
+        return;
+    if (Acts(kGetOut)) {
+        v->steering = 0.0f;
+        player.vehicle = 0;
+        player.seat = 0;
+        return;
+    }
+    if (player.seat != -1)
+        return;
+    v->steering = (Acts(kSteerRight) ? 1.0f : 0.0f) - (Acts(kSteerLeft) ? 1.0f : 0.0f);
+    const float dt = host.FrameTimeSeconds();
+    const bool accelerate = Acts(kAccelerate) && v->engineOn && !v->dead;
+    const bool brake = Acts(kBrakeControl);
+    if (!accelerate && !brake)
+        return;
+    if (accelerate)
+        v->roadSpeed += Acceleration(*v, 1.0f) * dt;
+    if (brake)
+        v->roadSpeed -= kBrake * dt;
+    v->roadSpeed = std::max(0.0f, v->roadSpeed);
+    FollowRoadSpeed(*v);
+}
+
 const Registration part([](Host& host) {
+    host.AddFrameEndStep([&host] { ActOnPlayerControls(host); });
     host.AddFrameStep([&host] {
         const float dt = host.FrameTimeSeconds();
         for (auto& [handle, throttle] : Throttles()) {

@@ -81,4 +81,19 @@ std::string PlainText(const std::string& text) {
     return out;
 }
 
+std::size_t CharacterCount(const std::string& bytes) {
+    std::size_t count = 0;
+    int announced = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0u) == 0x80u && announced > 0) {
+            --announced;
+            continue;
+        }
+        ++count;
+        announced = (byte & 0xE0u) == 0xC0u ? 1 : (byte & 0xF0u) == 0xE0u ? 2 : (byte & 0xF8u) == 0xF0u ? 3 : 0;
+    }
+    return count;
+}
+
 }  // namespace sim

@@ -17,6 +17,9 @@ struct Segment {
 // "~o~", "~p~", "~c~", "~m~", "~u~" and "~w~" change the colour, "~s~" returns to `base`, "~h~" is
 // dropped; anything else between tildes stays as written.
 [[nodiscard]] std::vector<std::vector<Segment>> ColourRuns(const std::string& text, const Rgba& base);
+// Characters of a text: a continuation byte that a lead byte announced belongs to its character;
+// any other byte (a stray continuation byte too) is a character of its own.
+[[nodiscard]] std::size_t CharacterCount(const std::string& bytes);
 // The text without its colour codes, lines joined by one space (their trailing spaces dropped).
 [[nodiscard]] std::string PlainText(const std::string& text);
 

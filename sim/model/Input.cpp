@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <set>
+#include <utility>
 
 namespace sim {
 
@@ -24,10 +25,9 @@ constexpr std::uint64_t kPlaySound = 0x67c540aa08e4a6f5ULL;
 constexpr std::uint64_t kCinematicButton = 0x51669f7d1fb53d9fULL;
 constexpr std::uint64_t kHideHelpText = 0xd46923fc481ca285ULL;
 constexpr std::uint64_t kHideHudComponent = 0x6806c51ad12b83b8ULL;
-// Called with 0 and with 2 at the start of every frame in which the plug-in reads typed search text;
-// they change nothing the simulator models, so they are only counted with every other call.
-constexpr std::uint64_t kTypingFrameA = 0xdf47fc56c71569cfULL;
-constexpr std::uint64_t kTypingFrameB = 0x5f4b6931816e599bULL;
+// Sets the pause menu active or not; the simulator has no pause menu, so it is only counted.
+constexpr std::uint64_t kSetPauseMenuActive = 0xdf47fc56c71569cfULL;
+constexpr std::uint64_t kDisableAllControls = 0x5f4b6931816e599bULL;
 
 struct Control {
     bool desired = false;
@@ -42,6 +42,8 @@ struct InputState {
     std::string cheat;
     std::uint64_t cheatFrame = 0;
     std::vector<int> disabled;
+    std::set<std::pair<int, int>> disabledOne;  // (group, control) disabled for the rest of the frame
+    std::set<int> disabledGroups;               // groups with every control disabled this frame
     std::vector<int> hiddenHud;
     std::vector<SoundPlay> sounds;
     int cinematic = -1;
@@ -104,6 +106,8 @@ void Install(Host& host) {
             control.current = control.desired;
         }
         state.disabled.clear();
+        state.disabledOne.clear();
+        state.disabledGroups.clear();
         state.hiddenHud.clear();
         state.sounds.clear();
     });
@@ -118,18 +122,24 @@ void Install(Host& host) {
     host.RegisterNative(kControlHeld, controlQuery([](const Control& c) { return c.current; }));
     host.RegisterNative(kControlJustPressed, controlQuery([](const Control& c) { return c.current && !c.previous; }));
     host.RegisterNative(kControlJustReleased, controlQuery([](const Control& c) { return c.previous && !c.current; }));
-    host.RegisterNative(kDisableControl, [](NativeContext& call) { State().disabled.push_back(call.Int(1)); });
+    host.RegisterNative(kDisableControl, [](NativeContext& call) {
+        State().disabled.push_back(call.Int(1));
+        State().disabledOne.emplace(call.Int(0), call.Int(1));
+    });
+    host.RegisterNative(kDisableAllControls, [](NativeContext& call) { State().disabledGroups.insert(call.Int(0)); });
     host.RegisterNative(kHideHudComponent, [](NativeContext& call) { State().hiddenHud.push_back(call.Int(0)); });
     host.RegisterNative(kHideHelpText, [](NativeContext&) {});
-    host.RegisterNative(kTypingFrameA, [](NativeContext&) {});
-    host.RegisterNative(kTypingFrameB, [](NativeContext&) {});
+    host.RegisterNative(kSetPauseMenuActive, [](NativeContext&) {});
     host.RegisterNative(kPlaySound, [](NativeContext& call) { State().sounds.push_back({call.Text(1), call.Text(2)}); });
     host.RegisterNative(kCinematicButton, [](NativeContext& call) { State().cinematic = call.Bool(0) ? 1 : 0; });
     host.RegisterNative(kStringHash, [](NativeContext& call) { call.ReturnUInt(GameHash(call.Text(0))); });
+    // The query clears the stored text, whatever hash it asks about: a second call answers false.
     host.RegisterNative(kCheatEntered, [&host](NativeContext& call) {
-        const auto& state = State();
+        auto& state = State();
         call.ReturnBool(!state.cheat.empty() && state.cheatFrame == host.Frame() &&
                         GameHash(state.cheat) == call.UInt(0));
+        if (host.Frame() >= state.cheatFrame)
+            state.cheat.clear();
     });
 }
 
@@ -254,6 +264,18 @@ int KeyCodeByName(const std::string& name) {
 }
 
 const std::vector<int>& DisabledControls() { return State().disabled; }
+
+bool ControlDisabled(int group, int control) {
+    const auto& state = State();
+    return state.disabledGroups.contains(group) || state.disabledOne.contains({group, control});
+}
+
+bool PlayerHolds(int control, int vk) {
+    const auto& controls = State().controls;
+    const auto it = controls.find(control);
+    const auto& host = Host::Get();
+    return (it != controls.end() && it->second.current) || (host.focus && host.keysDown[static_cast<std::size_t>(vk)]);
+}
 const std::vector<int>& HiddenHudComponents() { return State().hiddenHud; }
 const std::vector<SoundPlay>& Sounds() { return State().sounds; }
 int CinematicButtonActive() { return State().cinematic; }

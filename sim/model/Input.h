@@ -30,6 +30,13 @@ struct SoundPlay {
     std::string name, set;
 };
 
+// Whether a control of a group is disabled for the rest of this frame (one control, or its whole
+// group); the game does not act on a disabled control, though its queries still read it.
+[[nodiscard]] bool ControlDisabled(int group, int control);
+// Whether the player holds a control this frame: on the controller, or its keyboard key (virtual-key
+// code) while the game window has the focus.
+[[nodiscard]] bool PlayerHolds(int control, int vk);
+
 // Effects asked for in the most recent frame, in order.
 [[nodiscard]] const std::vector<int>& DisabledControls();
 [[nodiscard]] const std::vector<int>& HiddenHudComponents();

@@ -48,10 +48,12 @@ MovieState& State() {
     return state;
 }
 
+// A requested movie that has loaded and was not released.
 bool Live(int handle) {
     const auto& movies = State().movies;
     const auto it = movies.find(handle);
-    return it != movies.end() && !it->second.released;
+    return it != movies.end() && !it->second.released &&
+           Host::Get().Frame() >= it->second.requestFrame + kLoadFrames;
 }
 
 void AddArg(MovieArg arg) {

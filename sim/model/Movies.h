@@ -20,7 +20,7 @@ struct MovieCall {
     std::string method;
     std::vector<MovieArg> args;
     bool ended = false;    // the method call was closed
-    bool liveMovie = false;  // the handle named a requested movie that was not released
+    bool liveMovie = false;  // the handle named a loaded movie that was not released
 };
 
 struct MovieDraw {

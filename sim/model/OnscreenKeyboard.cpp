@@ -1,4 +1,5 @@
-// The on-screen keyboard: kind query, opening, status and result, answered by the scenario.
+// The on-screen keyboard: opening, status and result, answered by the scenario; and the game's
+// interface language, which the plug-in asks before opening it.
 #include "OnscreenKeyboard.h"
 
 #include "Registry.h"
@@ -9,7 +10,7 @@ namespace sim {
 
 namespace {
 
-constexpr std::uint64_t kUsingKeyboardAndMouse = 0x2bdd44cc428a7eaeULL;
+constexpr std::uint64_t kInterfaceLanguage = 0x2bdd44cc428a7eaeULL;
 constexpr std::uint64_t kDisplay = 0x00dc833f2568dbf6ULL;
 constexpr std::uint64_t kStatus = 0x0cf2b696bbf945aeULL;
 constexpr std::uint64_t kResult = 0x8362b09b91893647ULL;
@@ -22,8 +23,7 @@ void Answer(Host& host, OnscreenKeyboard& keyboard, std::optional<std::string> a
 }
 
 const Registration natives([](Host& host) {
-    host.RegisterNative(kUsingKeyboardAndMouse,
-                        [](NativeContext& call) { call.ReturnInt(Keyboard().usingKeyboardAndMouse); });
+    host.RegisterNative(kInterfaceLanguage, [&host](NativeContext& call) { call.ReturnInt(host.Config().language); });
     host.RegisterNative(kDisplay, [&host](NativeContext& call) {
         auto& keyboard = Keyboard();
         keyboard.openings.push_back({call.Int(0), call.Text(1), call.Text(2), call.Text(3), call.Text(4),
@@ -43,12 +43,17 @@ const Registration natives([](Host& host) {
             keyboard.open = false;
             keyboard.result = *keyboard.answer;
             keyboard.status = keyboard.result ? 1 : 2;
+            keyboard.closedAnsweredAt = host.Frame();
+        } else if (!keyboard.open && host.Frame() > keyboard.closedAnsweredAt) {
+            keyboard.status = -1;
         }
         call.ReturnInt(keyboard.status);
     });
-    host.RegisterNative(kResult, [](NativeContext& call) {
+    // The typed text only in the frame in which the status answered "finished".
+    host.RegisterNative(kResult, [&host](NativeContext& call) {
         const auto& keyboard = Keyboard();
-        call.ReturnText(!keyboard.open && keyboard.result ? keyboard.result->c_str() : nullptr);
+        const bool finishedNow = keyboard.status == 1 && keyboard.closedAnsweredAt == host.Frame();
+        call.ReturnText(finishedNow && keyboard.result ? keyboard.result->c_str() : nullptr);
     });
 });
 
@@ -65,6 +70,16 @@ const Registration command("keyboard",
         Answer(host, keyboard, std::move(answer), host.Frame());
     else
         keyboard.answers.push_back(std::move(answer));
+});
+
+const Registration languageCommand("language", "language N — the game's interface language (0 English ... 12)",
+    [](Host& host, const CommandArgs& args, std::ostream&) {
+    const int language = args.size() == 1 ? ParseInt(args[0]) : -1;
+    if (language < 0 || language > 12)
+        throw ScenarioError("usage: language N (0 English, 1 French, ... 12 Chinese simplified)");
+    Options options = host.Config();
+    options.language = language;
+    host.Configure(options);
 });
 
 }  // namespace

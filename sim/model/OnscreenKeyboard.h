@@ -21,7 +21,7 @@ struct KeyboardOpening {
 };
 
 struct OnscreenKeyboard {
-    // What the kind query returns (non-zero: the player uses keyboard and mouse).
+    // The device the player used last (non-zero: keyboard and mouse), for the button names.
     int usingKeyboardAndMouse = 1;
     std::deque<std::optional<std::string>> answers;  // nullopt: cancel
     std::vector<KeyboardOpening> openings;
@@ -30,7 +30,10 @@ struct OnscreenKeyboard {
     std::uint64_t closesAtFrame = 0;
     // After closing: the typed text (nullopt when cancelled); before any keyboard: nullopt.
     std::optional<std::string> result;
-    int status = 3;  // 0 typing, 1 finished, 2 cancelled, 3 never shown
+    // -1 no keyboard active, 0 typing, 1 finished, 2 cancelled. A closed keyboard answers 1 or 2 in
+    // the frame in which its status is first asked after it closed, and -1 from the next frame on.
+    int status = -1;
+    std::uint64_t closedAnsweredAt = 0;  // the frame in which the closing status was answered
 };
 
 [[nodiscard]] OnscreenKeyboard& Keyboard();

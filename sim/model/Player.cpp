@@ -16,6 +16,7 @@ namespace {
 constexpr std::uint64_t kPlayerPedId = 0xd80958fc74e988a6ULL;
 constexpr std::uint64_t kVehiclePedIsIn = 0x9a9112a0fe9a4713ULL;
 constexpr std::uint64_t kPedInVehicleSeat = 0xbb40dd2270b65366ULL;
+constexpr std::uint64_t kIsSeatFree = 0x22ac59a870e6a669ULL;
 constexpr std::uint64_t kEntityExists = 0x7239b21a38f536baULL;
 constexpr std::uint64_t kPedInVehicle = 0xa3ee4a07279bb9dbULL;
 constexpr std::uint64_t kEntityModel = 0x9f47b058362c84b5ULL;
@@ -26,6 +27,34 @@ constexpr std::uint64_t kEngineRunning = 0xae31e7df9b5b132eULL;
 Vehicle* Existing(int handle) {
     Vehicle* v = World::Get().ByHandle(handle);
     return v && v->exists ? v : nullptr;
+}
+
+// Seats of every vehicle: the driver's (-1) and three more.
+constexpr int kLastSeat = 2;
+
+// Handles of the characters the game seats in traffic vehicles.
+int NextOccupantHandle() {
+    static int next = 0x7001;
+    const int handle = next;
+    next += 0x100;
+    return handle;
+}
+
+// Who sits in a seat of an existing vehicle: the player, a character the game seated, or 0.
+int SeatOccupant(const Vehicle& v, int seat) {
+    const auto& player = Player();
+    if (player.vehicle == v.handle && player.seat == seat)
+        return player.ped;
+    const auto it = v.occupants.find(seat);
+    return it == v.occupants.end() ? 0 : it->second;
+}
+
+bool IsOccupant(int handle) {
+    for (const auto& v : World::Get().Vehicles())
+        for (const auto& [seat, ped] : v->occupants)
+            if (v->exists && ped == handle)
+                return true;
+    return false;
 }
 
 // The vehicle the player sits in, while it exists.
@@ -39,13 +68,27 @@ const Registration natives([](Host& host) {
     host.RegisterNative(kVehiclePedIsIn, [](NativeContext& call) {
         call.ReturnInt(call.Int(0) == Player().ped ? PlayerVehicle() : 0);
     });
+    // The game answers who sits in an empty seat of a traffic vehicle by seating a random
+    // character there first.
     host.RegisterNative(kPedInVehicleSeat, [](NativeContext& call) {
-        const auto& player = Player();
-        const bool there = Existing(call.Int(0)) && player.vehicle == call.Int(0) && player.seat == call.Int(1);
-        call.ReturnInt(there ? player.ped : 0);
+        Vehicle* v = Existing(call.Int(0));
+        const int seat = call.Int(1);
+        if (!v || seat < -1 || seat > kLastSeat) {
+            call.ReturnInt(0);
+            return;
+        }
+        int occupant = SeatOccupant(*v, seat);
+        if (occupant == 0 && v->ambient && !v->dead)
+            occupant = v->occupants[seat] = NextOccupantHandle();
+        call.ReturnInt(occupant);
+    });
+    host.RegisterNative(kIsSeatFree, [](NativeContext& call) {
+        const Vehicle* v = Existing(call.Int(0));
+        const int seat = call.Int(1);
+        call.ReturnBool(v && seat >= -1 && seat <= kLastSeat && SeatOccupant(*v, seat) == 0);
     });
     host.RegisterNative(kEntityExists, [](NativeContext& call) {
-        call.ReturnBool(call.Int(0) == Player().ped || Existing(call.Int(0)) != nullptr);
+        call.ReturnBool(call.Int(0) == Player().ped || Existing(call.Int(0)) != nullptr || IsOccupant(call.Int(0)));
     });
     host.RegisterNative(kPedInVehicle, [](NativeContext& call) {
         call.ReturnBool(call.Int(0) == Player().ped && call.Int(1) != 0 && PlayerVehicle() == call.Int(1));
@@ -90,6 +133,7 @@ const Registration enterCommand("enter",
     }
     if (!v.exists)
         throw ScenarioError("vehicle '" + args[0] + "' no longer exists");
+    v.occupants.erase(seat);  // a character the game seated there makes room for the player
     Player().vehicle = v.handle;
     Player().seat = seat;
 });

@@ -48,6 +48,17 @@ std::string List(const std::vector<float>& values) {
     return text;
 }
 
+// Seat numbers of the characters the game seated ("none" when there are none).
+std::string OccupiedSeats(const Vehicle& v) {
+    std::string text;
+    for (const auto& [seat, ped] : v.occupants) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(seat);
+    }
+    return text.empty() ? "none" : text;
+}
+
 // Forward linear speed of each wheel (the game stores forward rotation as negative).
 std::vector<float> WheelSpeeds(const Vehicle& v) {
     std::vector<float> speeds;
@@ -71,12 +82,13 @@ const Registration modelCommand("model", "model NAME [label=LABEL] [name=TEXT] �
 });
 
 const Registration vehicleCommand("vehicle",
-    "vehicle ID MODEL [plate=TEXT] [gears=N] [ratios=R0,R1,...] [maxvel=MPS] [engine=on|off] [wheels=N] [radius=M] [gamecvt=on|off] — spawn a vehicle",
+    "vehicle ID MODEL [plate=TEXT] [gears=N] [ratios=R0,R1,...] [maxvel=MPS] [engine=on|off] [wheels=N] [radius=M] [gamecvt=on|off] [ambient=on|off] — spawn a vehicle (ambient: traffic, the default; off: owned)",
     [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() < 2)
-        throw ScenarioError("vehicle ID MODEL [plate=] [gears=] [ratios=] [maxvel=] [engine=] [wheels=] [radius=] [gamecvt=]");
+        throw ScenarioError(
+            "vehicle ID MODEL [plate=] [gears=] [ratios=] [maxvel=] [engine=] [wheels=] [radius=] [gamecvt=] [ambient=]");
     const auto options =
-        Options(args, 2, {"plate", "gears", "ratios", "maxvel", "engine", "wheels", "radius", "gamecvt"});
+        Options(args, 2, {"plate", "gears", "ratios", "maxvel", "engine", "wheels", "radius", "gamecvt", "ambient"});
     VehicleSetup setup;
     if (options.contains("plate"))
         setup.plate = options.at("plate");
@@ -100,6 +112,8 @@ const Registration vehicleCommand("vehicle",
         setup.radius = static_cast<float>(ParseNumber(options.at("radius")));
     if (options.contains("gamecvt"))
         setup.gameCvt = ParseOnOff(options.at("gamecvt"));
+    if (options.contains("ambient"))
+        setup.ambient = ParseOnOff(options.at("ambient"));
     image::Prepare(host);
     try {
         World::Get().Spawn(host, args[0], args[1], setup);
@@ -173,7 +187,9 @@ const Registration printVehicleCommand("print vehicle",
         << "  driveMaxVel=" << Number(v.Get<float>(l.maxVel))
         << " initialDriveMaxVel=" << Number(v.Get<float>(l.initialMaxVel)) << " rpm=" << Number(v.Get<float>(l.rpm))
         << " throttle=" << Number(v.Get<float>(l.throttle)) << "\n"
-        << "  wheels=" << v.wheels.size() << " wheelSpeeds=" << List(WheelSpeeds(v)) << "\n";
+        << "  wheels=" << v.wheels.size() << " wheelSpeeds=" << List(WheelSpeeds(v)) << "\n"
+        << "  ambient=" << (v.ambient ? "true" : "false") << " occupants=" << OccupiedSeats(v)
+        << " steering=" << Number(v.steering) << "\n";
 });
 
 const Registration vehiclesSection([](Host&, nlohmann::json& state) {
@@ -194,7 +210,13 @@ const Registration vehiclesSection([](Host&, nlohmann::json& state) {
             {"throttle", v.Get<float>(l.throttle)},
             {"currentGear", v.Get<std::uint16_t>(l.currentGear)},
             {"wheelSpeeds", WheelSpeeds(v)},
+            {"ambient", v.ambient},
+            {"steering", v.steering},
         };
+        nlohmann::json occupants = nlohmann::json::array();
+        for (const auto& [seat, ped] : v.occupants)
+            occupants.push_back({{"seat", seat}, {"handle", ped}});
+        vehicles[v.id]["occupants"] = std::move(occupants);
     }
     state["vehicles"] = std::move(vehicles);
 });

@@ -1,6 +1,7 @@
 #include "World.h"
 
 #include "GameHash.h"
+#include "HostText.h"
 #include "ModelNames.h"
 #include "Registry.h"
 #include "SimHost.h"
@@ -121,6 +122,8 @@ Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& mode
     const std::vector<float> ratios = setup.ratios.empty() ? UsualRatios(setup.gears) : setup.ratios;
     if (static_cast<int>(ratios.size()) > layout.ratioSlots)
         throw std::invalid_argument("more ratios than the vehicle has slots");
+    if (CharacterCount(setup.plate) > 8)  // the game's plates hold 8 characters at most
+        throw std::invalid_argument("a plate holds 8 characters at most: '" + setup.plate + "'");
 
     const VehicleModel& model = DeclareModel(modelName);
     auto vehicle = std::make_unique<Vehicle>();
@@ -137,6 +140,7 @@ Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& mode
         ++nextPlate_;
     v.engineOn = setup.engineOn;
     v.gameCvt = setup.gameCvt;
+    v.ambient = setup.ambient;
     v.layout = layout;
     v.memory.assign(layout.size, 0);
 

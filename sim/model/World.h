@@ -39,7 +39,12 @@ struct Vehicle {
     bool addressNull = false;  // the entity-address lookup answers null although the vehicle exists
     bool dead = false;
     bool gameCvt = false;      // the game's own CVT flag in the handling data
+    // Traffic the game spawned (the game fills an empty seat of it when asked who sits there); an
+    // owned vehicle keeps its seats as they are.
+    bool ambient = true;
+    std::map<int, int> occupants;  // seat -> character the game put there (the player is not listed)
     float roadSpeed = 0.0f;    // m/s, for the driving model
+    float steering = 0.0f;     // -1 full left .. 1 full right, from the player's keys this frame
 
     VehicleLayout layout;
     std::vector<std::uint8_t> memory;           // the vehicle structure
@@ -70,6 +75,7 @@ struct VehicleSetup {
     int wheels = 4;
     float radius = 0.35f;
     bool gameCvt = false;
+    bool ambient = true;
 };
 
 class World {

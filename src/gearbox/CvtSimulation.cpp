@@ -1,5 +1,7 @@
 #include "gearbox/CvtSimulation.h"
 
+#include "util/FusedMultiplyAdd.h"
+
 #include <cmath>
 
 namespace {
@@ -30,7 +32,7 @@ std::optional<float> StepCvt(const CGearConfig::SCVT& cvt, const SCvtInputs& in,
     }
 
     const float rpmTarget = Clamp(cvt.RPMTarget, kIdleRpm, kMaxRpm);
-    float e = thr == 1.0f ? rpmTarget : std::fma(thr, rpmTarget - kIdleRpm, kIdleRpm);
+    float e = thr == 1.0f ? rpmTarget : FusedMultiplyAdd(thr, rpmTarget - kIdleRpm, kIdleRpm);
     if (e > rpmTarget)
         e = rpmTarget;
 

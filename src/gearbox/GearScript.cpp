@@ -36,12 +36,14 @@ std::string Trim(const std::string& text) {
 CGearScript::CGearScript(std::vector<CGearConfig>& library) : configs(library), lastCheckMs(NowMs()) {}
 
 bool IsPlayerDriving(int vehicle, int ped, bool checkDriverSeat) {
-    bool isDriver = true;
-    if (checkDriverSeat)
-        isDriver = Native::Int(GameNatives::kGetPedInVehicleSeat, vehicle, -1, 0) == ped;
     if (vehicle == 0 || !EntityExists(vehicle) || !Native::Bool(GameNatives::kIsPedInVehicle, ped, vehicle, 0))
         return false;
-    return isDriver;
+    if (!checkDriverSeat)
+        return true;
+    // A free driver's seat is not the player's; asking who sits in it would seat a random driver.
+    if (Native::Bool(GameNatives::kIsVehicleSeatFree, vehicle, -1, 0))
+        return false;
+    return Native::Int(GameNatives::kGetPedInVehicleSeat, vehicle, -1, 0) == ped;
 }
 
 bool PlateEquals(std::string a, std::string b) { return ToLowerAscii(Trim(a)) == ToLowerAscii(Trim(b)); }

@@ -139,8 +139,9 @@ bool SaveAsOption(Varnel::Menu& menu, CGearScript& script, PluginState& state, c
 }  // namespace
 
 bool ReadSearchKeys(std::string& query, Varnel::KeyReleases& keys) {
-    Native::Invoke(GameNatives::kSearchTypingNativeA, 0);
-    Native::Invoke(GameNatives::kSearchTypingNativeB, 2);
+    Native::Invoke(GameNatives::kSetPauseMenuActive, 0);
+    Native::Invoke(GameNatives::kDisableAllControls, 2);
+    Native::Invoke(GameNatives::kDisableAllControls, 0);
     for (int c = 32; c <= 125; ++c) {
         const int key = Varnel::GetKeyCode(std::string(1, static_cast<char>(c)));
         if (key < 0)

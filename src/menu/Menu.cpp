@@ -190,8 +190,13 @@ void Menu::OpenMenu() {
         return;
     enterMenu(kMainMenu);
     widths_.clear();  // the screen may have changed while the menu was closed
+    // The width follows the screen's aspect ratio; the left edge stays where the owner put it.
+    const float left = leftEdge();
     const float aspect = Native::Float(Natives::kAspectRatio, false);
-    menuWidth = baseMenuWidth * kWideAspect / aspect;
+    const float width = baseMenuWidth * kWideAspect / aspect;
+    // An aspect ratio no screen has keeps the 16:9 width, so the edge is never lost.
+    menuWidth = std::isfinite(width) && width > 0.0f ? width : baseMenuWidth;
+    menuX = left + 0.5f * menuWidth;
     if (onOpen)
         onOpen();
     if (buttonHints.Handle() == 0)

@@ -11,7 +11,7 @@
 #include <cmath>
 
 void ShowKeyboard(const std::string& initialText, int maxLength) {
-    const int kind = Native::Int(GameNatives::kUsingKeyboardAndMouse) == 0 ? 1 : 0;
+    const int kind = Native::Int(GameNatives::kInterfaceLanguage) == 0 ? 1 : 0;
     Native::Invoke(GameNatives::kDisplayOnscreenKeyboard, kind, "FMMC_KEY_TIP8", "", initialText.c_str(), "", "", "",
                    maxLength);
 }

@@ -33,5 +33,38 @@ TEST(DrivingTest, CarAboveItsTopSpeedSlowsDownOverTime) {
     EXPECT_GT(later, 9.0) << "where the engine pulls again";
 }
 
+// The game acts on the player's driving keys after the scripts of a frame: accelerate, brake,
+// steer and get out, each only while it is not disabled in that frame.
+TEST(DrivingTest, ThePlayersKeysDriveTheCarUnlessDisabled) {
+    const struct {
+        const char* what;
+        std::string lines;  // after the player sits at the wheel of `car` rolling at 10 m/s
+        double speedLow, speedHigh, steering;
+        bool inCar;
+    } cases[] = {
+        {"nothing held", "frames 30\n", 10.0, 10.0, 0.0, true},
+        {"W accelerates", "key down W\nframes 30\n", 11.0, 13.5, 0.0, true},
+        {"S brakes", "key down S\nframes 30\n", 5.0, 7.0, 0.0, true},
+        {"A steers left", "key down A\nframes 2\n", 10.0, 10.0, -1.0, true},
+        {"D steers right", "key down D\nframes 2\n", 10.0, 10.0, 1.0, true},
+        {"F gets out", "key tap F\nframes 2\n", 10.0, 10.0, 0.0, false},
+        {"the controller's accelerate", "control down 71\nframes 30\n", 11.0, 13.5, 0.0, true},
+        {"W without the focus", "focus off\nkey down W\nframes 30\n", 10.0, 10.0, 0.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRoot root;
+        const auto result = RunInRoot(root, "vehicle car sentinel\nenter car\nspeed car 10\n" + c.lines +
+                                                "dump state.json\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto state = ReadJson(root.Path() / "run" / "state.json");
+        const double speed = state["vehicles"]["car"]["wheelSpeeds"][0].get<double>();
+        EXPECT_GE(speed, c.speedLow - 1e-4);
+        EXPECT_LE(speed, c.speedHigh + 1e-4);
+        EXPECT_EQ(state["vehicles"]["car"]["steering"].get<double>(), c.steering);
+        EXPECT_EQ(state["player"]["vehicle"].is_null(), !c.inCar) << state["player"];
+    }
+}
+
 }  // namespace
 }  // namespace simtest

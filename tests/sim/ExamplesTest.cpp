@@ -68,6 +68,7 @@ TEST(ExamplesTest, EveryScenarioRunsToItsEndAndCallsOnlyKnownNatives) {
         EXPECT_EQ(run.result.status, 0) << entry.path() << "\n" << run.result.err;
         EXPECT_EQ(run.result.err, "") << entry.path();
         EXPECT_EQ(run.state["unknownNatives"], nlohmann::json::array()) << entry.path();
+        EXPECT_EQ(run.state["wrongArgumentCounts"], nlohmann::json::array()) << entry.path();
     }
     EXPECT_GT(count, 0);
 }
@@ -90,6 +91,7 @@ TEST(ExamplesTest, StoryHappensThroughTheMenus) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(run.state["unknownNatives"], nlohmann::json::array());
+    EXPECT_EQ(run.state["wrongArgumentCounts"], nlohmann::json::array());
 
     const fs::path configs = root.ModuleDataFolder() / "Configs";
     const std::string car = ReadFile(configs / "TAILGATER_6_211kph_Tailgater-six-speed.xml");

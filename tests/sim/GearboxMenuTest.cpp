@@ -336,6 +336,26 @@ TEST(GearboxMenuTest, SearchTypingAndItsPersistence) {
     EXPECT_TRUE(Drawn(cleared, "panto - city car"));
 }
 
+// The letters typed into the search are also the player's driving keys: while typing, the car
+// keeps its speed and course and the player stays at the wheel.
+TEST(GearboxMenuTest, TypingASearchLeavesTheCarAlone) {
+    TempRoot root;
+    root.Write("game/Kestrova/Configs/adder.xml",
+               ConfigXml("adder", "autoload_model", "test", {"-3", "3", "2", "1.5", "1.2", "1", "0.9"}));
+    const auto result = RunInRoot(root, OpenIn("adder") + "speed car 10\n" + kOpenLoad + Tap("W") + Tap("S") +
+                                            "key down A\nframes 2\ndump steer-left.json\nkey up A\nwait 300ms\n" + Tap("D") +
+                                            Tap("F") + "echo == typed\nprint menu\ndump state.json\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Drawn(Section(result.out, "typed"), "Searching for: WSADF")) << result.out;
+    const auto left = ReadJson(root.Path() / "run" / "steer-left.json");
+    EXPECT_EQ(left["vehicles"]["car"]["steering"].get<double>(), 0.0);
+    const auto state = ReadJson(root.Path() / "run" / "state.json");
+    EXPECT_NEAR(state["vehicles"]["car"]["wheelSpeeds"][0].get<double>(), 10.0, 1e-4);
+    EXPECT_EQ(state["vehicles"]["car"]["steering"].get<double>(), 0.0);
+    EXPECT_EQ(state["player"]["vehicle"], "car");
+    EXPECT_EQ(state["player"]["seat"], "driver");
+}
+
 TEST(GearboxMenuTest, MarksDeleteOnCloseUnlessAReloadClearsThem) {
     struct Case {
         std::string afterMark;

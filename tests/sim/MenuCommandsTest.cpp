@@ -38,6 +38,8 @@ TEST(MenuCommandsTest, BadArgumentsNameTheLine) {
         {"screen 0 10\n", "scenario.scn:1: screen size must be positive"},
         {"selector loaded=soon\n", "scenario.scn:1: not a whole number"},
         {"print menu now\n", "scenario.scn:1: print menu takes no arguments"},
+        {"language 13\n", "scenario.scn:1: usage: language N"},
+        {"print natives last\n", "scenario.scn:1: usage: print natives [each|calls]"},
     };
     for (const Case& c : cases) {
         TempRoot root;
@@ -45,6 +47,24 @@ TEST(MenuCommandsTest, BadArgumentsNameTheLine) {
         EXPECT_EQ(result.status, 2) << c.scenario;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+}
+
+// The last frame's native calls with their arguments as pushed; the interface language is 0 to 12.
+TEST(MenuCommandsTest, PrintNativesCallsListsTheLastFrameWithItsArguments) {
+    TempRoot root;
+    const auto result = RunInRoot(root,
+                                  "vehicle car sentinel\nenter car seat=passenger\nframes 3\n"
+                                  "echo == calls\nprint natives calls\nprint vehicle car\n",
+                                  {"--language", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string out = result.out;
+    // The player's vehicle handle (0x1001): the seat asked about is the driver's (-1, 32 bits).
+    EXPECT_NE(out.find("call 0x22ac59a870e6a669 0x1001 0xffffffff 0x0\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("call 0xbb40dd2270b65366"), std::string::npos) << "the free seat is not asked about";
+    EXPECT_NE(out.find("  ambient=true occupants=none steering=0\n"), std::string::npos) << out;
+
+    TempRoot bad;
+    EXPECT_EQ(RunInRoot(bad, "frames 1\n", {"--language", "13"}).status, 1);
 }
 
 }  // namespace

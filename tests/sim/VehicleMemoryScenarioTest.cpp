@@ -86,7 +86,8 @@ TEST(VehicleMemoryScenarioTest, VehicleCommandsAndState) {
 
 TEST(VehicleMemoryScenarioTest, BadVehicleLinesAreScenarioErrors) {
     for (const char* line : {"poke nothing topgear 3\n", "vehicle car sentinel gears=11\n", "absent nothing\n",
-                             "vehicle car sentinel colour=red\n"}) {
+                             "vehicle car sentinel colour=red\n", "vehicle car sentinel plate=ABCDEFGHI\n",
+                             "vehicle car sentinel ambient=maybe\n"}) {
         SCOPED_TRACE(line);
         TempRoot root;
         EXPECT_EQ(RunInRoot(root, line, {"--game-version", "85"}).status, 2);

@@ -1,6 +1,7 @@
 // The unit tests' main. Every in-process test starts from the simulated host's own natives, at its
-// starting frame rate and with no unknown native recorded; a test that calls a native the host does not know fails, so a
-// test cannot leave its stand-ins or its unknown calls behind for the next one, in any order.
+// starting frame rate and with no unknown native recorded; a test that calls a native the host
+// does not know, or one with another number of arguments than the game reads, fails, so a test
+// cannot leave its stand-ins or its unknown calls behind for the next one, in any order.
 #include "SimHost.h"
 
 #include <fmt/format.h>
@@ -25,6 +26,13 @@ class HostNativesListener : public testing::EmptyTestEventListener {
             for (const auto hash : unknown)
                 hashes += fmt::format(" 0x{:016x}", hash);
             ADD_FAILURE() << "natives the simulated host does not know were called:" << hashes;
+        }
+        const auto& wrongCounts = sim::Host::Get().WrongArgumentCounts();
+        if (!wrongCounts.empty()) {
+            std::string calls;
+            for (const auto& wrong : wrongCounts)
+                calls += fmt::format(" 0x{:016x} with {} arguments", wrong.hash, wrong.count);
+            ADD_FAILURE() << "natives were called with another number of arguments than the game reads:" << calls;
         }
         Reset();
     }

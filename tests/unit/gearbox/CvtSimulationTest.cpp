@@ -1,9 +1,14 @@
 #include "gearbox/CvtSimulation.h"
 
+#include "support/CvtSweep.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,6 +120,20 @@ TEST(CvtSimulationTest, NoWheelDataCountsAsStandingAndNothingNonFiniteComesOut) 
         }
         EXPECT_TRUE(std::isfinite(kept.ratio) && std::isfinite(kept.rpm)) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The bits the CVT writes over a throttle sweep are the bits the DLL writes under Wine (the
+// wine_cvt-bits test compares the DLL's build with the same file).
+TEST(CvtSimulationTest, SweepWritesTheBitsTheWindowsBuildWrites) {
+    std::ifstream file(std::string(KESTROVA_SOURCE_DIR) + "/tests/wine/cvt-sweep-bits.txt", std::ios::binary);
+    ASSERT_TRUE(file) << "tests/wine/cvt-sweep-bits.txt is missing";
+    const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(CvtSweepReport(), expected) << "a changed CVT step writes other bits: write this report into "
+                                             "tests/wine/cvt-sweep-bits.txt once the change is meant";
 }
 
 }  // namespace

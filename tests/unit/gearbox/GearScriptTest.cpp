@@ -69,9 +69,15 @@ TEST_F(GearScriptTest, PassengerAndOnFootTakeNothingOver) {
     configs = {Record("model", "adder", "autoload_model")};
     auto& car = SpawnModel("car", "adder", "ABC 123");
     Enter(car, 0);
-    playerScript->Tick();
+    for (int frame = 0; frame < 60; ++frame)
+        playerScript->Tick();
     EXPECT_EQ(playerScript->vehicle, 0);
     EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 6) << "nothing written as a passenger";
+    EXPECT_TRUE(car.occupants.empty()) << "the empty driver's seat of a traffic car is not filled by asking";
+    car.occupants[-1] = 0x7f01;  // a driver the game seated
+    playerScript->Tick();
+    EXPECT_EQ(playerScript->vehicle, 0) << "someone else drives";
+    car.occupants.clear();
 
     Enter(car);
     playerScript->Tick();

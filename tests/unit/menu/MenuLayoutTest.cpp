@@ -2,6 +2,8 @@
 // scales, colours, justification, textures and the back-to-front order of the five layers.
 #include "MenuHarness.h"
 
+#include "support/ScopedValue.h"
+
 #include <cmath>
 
 namespace {
@@ -203,8 +205,10 @@ TEST(MenuLayoutTest, EndOfFrameAsksTheGameToHideAndBlockAndDrawsTheButtonHints) 
     EXPECT_EQ(sim::MovieDraws()[0].rgba, kWhite);
 }
 
-TEST(MenuLayoutTest, SpritesAppearFromTheFrameAfterTheirDictionaryIsRequested) {
-    const std::string dict = "test_title_dict_once";
+TEST(MenuLayoutTest, SpritesAppearOnceTheirDictionaryHasLoaded) {
+    // A dictionary of its own on every run: the host keeps what it has loaded.
+    static int run = 0;
+    const std::string dict = "test_title_dict_" + std::to_string(run++);
     MenuUnderTest test([&](Varnel::Menu& menu) {
         menu.Title("Title", dict, "title_name", 1.0f);
         menu.Option("Row");
@@ -219,6 +223,8 @@ TEST(MenuLayoutTest, SpritesAppearFromTheFrameAfterTheirDictionaryIsRequested) {
     EXPECT_EQ(titleSprites(), 0);
     ASSERT_EQ(sim::TextureRequests().count(dict), 1u);
     EXPECT_EQ(sim::TextureRequests().at(dict), sim::Host::Get().Frame());
+    Frames(static_cast<int>(sim::kLoadFrames) - 1);
+    EXPECT_EQ(titleSprites(), 0) << "still loading";
     Frames(1);
     EXPECT_EQ(titleSprites(), 1);
     for (const auto& sprite : sim::LastFrame().sprites)
@@ -241,3 +247,46 @@ TEST(MenuLayoutTest, PrintMenuListsTheTextsOfTheLastFrame) {
 }
 
 }  // namespace
+
+// MenuX is the menu's left edge at every aspect ratio: the width follows the screen at each
+// opening, and the left edge of every bar, background and row text stays where MenuX puts it, also
+// when the menu is opened again on another screen.
+TEST(MenuLayoutTest, LeftEdgeStaysAtMenuXOnEveryScreen) {
+    struct Screen {
+        int width, height;
+    };
+    const Screen screens[] = {{1920, 1080}, {1920, 1200}, {1280, 1024}, {2560, 1080}, {1920, 1080}};
+    for (const float menuX : {0.0f, 0.3f}) {
+        menutest::SettingsFile settings("[MENU]\nMenuX = " + std::to_string(menuX) + "\n");
+        SmallMenu content;
+        MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); }, settings.Path());
+        test::ScopedValue<sim::Screen> restore(sim::ScreenSettings(), sim::ScreenSettings());
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE("MenuX " + std::to_string(menuX) + " on " + std::to_string(screen.width) + "x" +
+                         std::to_string(screen.height));
+            sim::ScreenSettings().width = screen.width;
+            sim::ScreenSettings().height = screen.height;
+            sim::ScreenSettings().aspect = sim::ScreenSettings().physicalAspect =
+                static_cast<float>(screen.width) / static_cast<float>(screen.height);
+            test.Open();
+            ASSERT_EQ(test.menu.menuLevel, 1);
+            Frames(1);
+            const sim::FrameDrawing& frame = sim::LastFrame();
+            ASSERT_FALSE(frame.rects.empty());
+            for (const auto& rect : frame.rects)
+                EXPECT_NEAR(rect.x - 0.5f * rect.w, menuX, kTolerance);
+            for (const auto& sprite : frame.sprites) {
+                if (sprite.name == "gradient_bgd" || sprite.name == "interaction_bgd") {
+                    EXPECT_NEAR(sprite.x - 0.5f * sprite.w, menuX, kTolerance) << sprite.name;
+                }
+            }
+            for (const auto& text : frame.texts) {
+                if (text.justify == 1) {
+                    EXPECT_NEAR(text.x, menuX + test.menu.margin, kTolerance) << text.text;
+                }
+            }
+            test.Open();  // the menu key again closes it
+            ASSERT_EQ(test.menu.menuLevel, 0);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // shortening, the scrolled window, footer arrows, details and the side panel.
 #include "MenuHarness.h"
 #include "menu/MenuNatives.h"
+#include "support/ScopedValue.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -87,7 +88,7 @@ TEST(MenuRenderingTest, RowTextsAreShortenedByWholeCharacters) {
         menu.Option(text);
     });
     test.Open();
-    // The sim measures bytes: n is the byte length of the longest text that fits.
+    // The host measures characters: n is the length of the longest text that fits.
     const float available = test.menu.menuWidth - 2.0f * test.menu.margin;
     std::size_t n = 1;
     while (sim::TextWidth(std::string(n + 1, 'x'), 0, 0.3375f) <= available)
@@ -98,10 +99,10 @@ TEST(MenuRenderingTest, RowTextsAreShortenedByWholeCharacters) {
         std::string drawn;
     };
     const std::vector<Case> cases = {
-        {x(n - 4) + "\xC3\xA9yyzz", x(n - 4) + "..."},  // the three removed after fitting end with a whole e-acute
-        {x(n - 1) + "\xC3\xA9", x(n - 4) + "..."},      // one byte over: the whole character goes
-        {x(n - 3) + "\xE2\x82\xACzz", x(n - 5) + "..."},  // a three-byte character
-        {x(n - 2) + "\xF0\x9F\x98\x80", x(n - 5) + "..."},  // a four-byte character
+        {x(n - 3) + "\xC3\xA9yyz", x(n - 3) + "..."},  // the three removed after fitting end with a whole e-acute
+        {x(n) + "\xC3\xA9", x(n - 3) + "..."},         // one character over: the whole character goes
+        {x(n - 2) + "\xE2\x82\xACzz", x(n - 3) + "..."},  // a three-byte character
+        {x(n - 1) + "\xF0\x9F\x98\x80z", x(n - 3) + "..."},  // a four-byte character
         {x(n) + "\x80\x80", x(n - 3) + "..."},          // stray continuation bytes go one by one
         {x(100000), x(n - 3) + "..."},                   // a long text only measured as far as it shows
     };
@@ -217,12 +218,12 @@ TEST(MenuRenderingTest, WrappedDetailLinesKeepTheColourOfTheirCode) {
     };
     const std::vector<Case> cases = {
         // The warning stays red on its second line.
-        {"~r~Warning: one two three four five six seven", {"~r~Warning: one two three four ", "~r~five six seven "}},
+        {"~r~Warning: one two three four five six seven", {"~r~Warning: one two three four five ", "~r~six seven "}},
         // ~s~ returns to the text's colour: nothing is carried.
-        {"~o~Warning:~s~ one two three four five six seven", {"~o~Warning:~s~ one two three four ", "five six seven "}},
+        {"~o~Warning:~s~ one two three four five six seven", {"~o~Warning:~s~ one two three four five ", "six seven "}},
         // The last code of a line counts, and it is carried over more than one line break.
         {"~r~one~b~ two three four five six seven eight nine ten eleven twelve thirteen fourteen",
-         {"~r~one~b~ two three four five six ", "~b~seven eight nine ten eleven ", "~b~twelve thirteen fourteen "}},
+         {"~r~one~b~ two three four five six seven ", "~b~eight nine ten eleven twelve ", "~b~thirteen fourteen "}},
     };
     std::size_t current = 0;
     MenuUnderTest test([&](Varnel::Menu& menu) {
@@ -402,6 +403,42 @@ TEST(MenuRenderingTest, LongTextsAreLaidOutOnlyAsFarAsTheScreenShows) {
     ASSERT_NE(detail, texts.end());
     EXPECT_GT(sim::TextWidth(*detail, 0, rowScale), 1.0f);
     EXPECT_EQ(*(detail + 1), "after ") << "the detail line after the cut word";
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's draws are anchored to the safe zone's top left corner; the side panel's picture,
+// drawn through the host library, lands at the same place on screen as the panel line it stands
+// in, whatever the safe zone.
+TEST(MenuRenderingTest, PictureStaysOnItsPanelInEverySafeZone) {
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("Panel");
+        menu.OptionPlus("Row", {"!IMG:5W100H50", "Line one"}, nullptr, nullptr, nullptr, "Side");
+    });
+    test::ScopedValue<float> restore(sim::ScreenSettings().safeZone, 1.0f);
+    for (const float safeZone : {1.0f, 0.9f, 0.85f}) {
+        SCOPED_TRACE("safe zone " + std::to_string(safeZone));
+        sim::ScreenSettings().safeZone = safeZone;
+        if (test.menu.menuLevel == 0)
+            test.Open();
+        Frames(1);
+        const float margin = 0.5f * (1.0f - safeZone);
+        const sim::TextDraw* title = FindText("Side");
+        const sim::TextDraw* line = FindText("Line one ");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(title->offsetX, margin, 1e-6f) << "the menu is drawn inside the safe zone";
+        EXPECT_NEAR(title->offsetY, margin, 1e-6f);
+        const auto& images = sim::Host::Get().textureDraws;
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_NEAR(images[0].posX, line->x + line->offsetX, 1e-6f) << "the picture starts where the panel's text does";
+        const auto panels = FindSprites("gradient_bgd");
+        ASSERT_FALSE(panels.empty());
+        const float panelTop = panels[0]->y - 0.5f * panels[0]->h + panels[0]->offsetY;
+        EXPECT_NEAR(images[0].posY, panelTop + 0.005f, 1e-5f) << "at the top of the panel, below its margin";
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(KeyboardTest, PromptFloatAcceptsNumbersAndLeavesTheValueOtherwise) {
         EXPECT_EQ(run.value, c.value) << note;
         ASSERT_EQ(keyboard.openings.size(), 1u);
         const auto& opening = keyboard.openings[0];
-        EXPECT_EQ(opening.kind, keyboard.usingKeyboardAndMouse == 0 ? 1 : 0);
+        EXPECT_EQ(opening.kind, host.Config().language == 0 ? 1 : 0);
         EXPECT_EQ(opening.title, "FMMC_KEY_TIP8");
         EXPECT_EQ(opening.initialText, "3.600000");
         EXPECT_EQ(opening.maxLength, 64);
@@ -112,6 +113,24 @@ TEST(KeyboardTest, PromptFloatAcceptsNumbersAndLeavesTheValueOtherwise) {
         EXPECT_EQ(posted.back(), std::string("~b~Kestrova~w~\n") + c.notification) << note;
     }
     host.UnregisterScript(host.PluginModule());
+}
+
+// The keyboard's kind follows the game's interface language: kind 1 for English (0), kind 0 for
+// every other language.
+TEST(KeyboardTest, KindFollowsTheInterfaceLanguage) {
+    auto& host = sim::Host::Get();
+    const sim::Options saved = host.Config();
+    const sim::OnscreenKeyboard keyboardBefore = sim::Keyboard();
+    for (const auto& [language, kind] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{12, 0}}) {
+        sim::Options options = saved;
+        options.language = language;
+        host.Configure(options);
+        ShowKeyboard("", 8);
+        ASSERT_FALSE(sim::Keyboard().openings.empty());
+        EXPECT_EQ(sim::Keyboard().openings.back().kind, kind) << "language " << language;
+    }
+    host.Configure(saved);
+    sim::Keyboard() = keyboardBefore;
 }
 
 }  // namespace
