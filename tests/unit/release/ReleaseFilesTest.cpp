@@ -1,6 +1,6 @@
 // The files the release ships: the base configurations load with the plug-in's own loader and are
-// the two ratio presets; the shipped settings_menu.ini lists every key and reads exactly as no file
-// at all; both also with the Windows line ends scripts/package gives them. The zip itself is
+// the two ratio presets; the settings_menu.ini the plug-in writes when there is none lists every key
+// and reads exactly as no file at all; both also with Windows line ends. The zip itself is
 // checked on the built DLL by the windows preset's release_zip test (tests/wine/check-release-zip.sh).
 #include "config/ConfigFile.h"
 #include "menu/Menu.h"
