@@ -16,6 +16,11 @@ namespace {
 constexpr const char* kPrompt = "kestrova> ";
 // How long an answered keyboard is given to close and the menu to act on its text.
 constexpr double kKeyboardSettleMs = 300.0;
+// How long the plug-in's frame loop runs before the first prompt: the menu takes no key for a
+// moment after start-up, and a first `menu` typed at once would be lost.
+constexpr double kStartUpMs = 300.0;
+// Start-up gives up after this much virtual time (a plug-in that registers no script).
+constexpr double kStartUpLimitMs = 2000.0;
 
 void PrintNewNotifications(std::size_t& shown, std::ostream& out) {
     const auto& posted = Notifications().posted;
@@ -42,13 +47,27 @@ void SettleKeyboard(Host& host) {
     host.RunFrame();
 }
 
+// Runs frames until the plug-in's script has been in its frame loop for kStartUpMs.
+void RunStartUp(Host& host) {
+    const double limit = host.TimeMs() + kStartUpLimitMs;
+    const auto started = [&] {
+        const auto loopFrom = host.FirstFrameWaitMs();
+        return loopFrom && host.TimeMs() - *loopFrom >= kStartUpMs;
+    };
+    while (!started() && host.TimeMs() < limit)
+        host.RunFrame();
+}
+
 }  // namespace
 
 void RunInteractive(Host& host, std::istream& in, std::ostream& out) {
     std::size_t notificationsShown = Notifications().posted.size();
     const CommandHandler* printView = FindCommand("print view");
-    out << "Type scenario commands (up, down, left, right, enter, back, menu tap the menu keys); help lists them;"
-           " quit ends.\n";
+    RunStartUp(host);
+    out << "The plug-in has started. Type scenario commands; help lists them, quit ends. To begin:\n"
+           "  vehicle car tailgater     a car appears\n"
+           "  enter car                 the player takes its driver's seat\n"
+           "  menu                      the menu key opens the menu (then up, down 3, left, right, select, back)\n";
     std::string text;
     for (;;) {
         if (KeyboardWaits())
