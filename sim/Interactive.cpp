@@ -14,8 +14,6 @@ namespace sim {
 namespace {
 
 constexpr const char* kPrompt = "kestrova> ";
-// How long an answered keyboard is given to close and the menu to act on its text.
-constexpr double kKeyboardSettleMs = 300.0;
 // How long the plug-in's frame loop runs before the first prompt: the menu takes no key for a
 // moment after start-up, and a first `menu` typed at once would be lost.
 constexpr double kStartUpMs = 300.0;
@@ -36,15 +34,6 @@ void PrintKeyboardHint(std::ostream& out) {
     const std::string holding =
         openings.empty() || openings.back().initialText.empty() ? "" : ", holding \"" + openings.back().initialText + "\"";
     out << "(the on-screen keyboard is open" << holding << ": answer with keyboard TEXT or keyboard cancel)\n";
-}
-
-// After the answer to an open keyboard: frames until it has closed and the plug-in has read it, and
-// one more, so the menu is drawn again with the typed value.
-void SettleKeyboard(Host& host) {
-    const double end = host.TimeMs() + kKeyboardSettleMs;
-    while (Keyboard().open && host.TimeMs() < end)
-        host.RunFrame();
-    host.RunFrame();
 }
 
 // Runs frames until the plug-in's script has been in its frame loop for kStartUpMs.
@@ -91,13 +80,10 @@ void RunInteractive(Host& host, std::istream& in, std::ostream& out) {
             out << "error: " << UnknownCommandMessage(words) << "\n";
             continue;
         }
-        const bool answersKeyboard = words[0] == "keyboard" && KeyboardWaits();
         const std::uint64_t frameBefore = host.Frame();
         try {
             (*command.handler)(host, CommandArgs(words.begin() + static_cast<std::ptrdiff_t>(command.nameWords), words.end()),
                                out);
-            if (answersKeyboard)
-                SettleKeyboard(host);
         } catch (const std::exception& e) {
             out << "error: " << e.what() << "\n";
             continue;

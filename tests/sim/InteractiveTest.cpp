@@ -173,5 +173,23 @@ TEST(InteractiveTest, TheBannersStartOpensTheMenuAndTapsTakeACount) {
     EXPECT_NE(answers[4].find("error: down COUNT must be from 1 to 1000: '0'"), std::string::npos) << answers[4];
 }
 
+// `keyboard TEXT` answering the open keyboard gives the menu the frames to take the text, in a
+// scenario file as at the prompt: the next tap moves on from the typed row in both.
+TEST(InteractiveTest, KeyboardAnswerMeansTheSameInAFileAsAtThePrompt) {
+    const std::string lines = "vehicle car tailgater gears=5 maxvel=44\nenter car\nwait 1s\n"
+                              "menu\ndown\nselect\ndown\nselect\n"  // Gearbox edit, Final drive max
+                              "keyboard 190\ndown\nprint view\n";
+    TempRoot fileRoot, promptRoot;
+    const auto file = RunInRoot(fileRoot, lines);
+    const auto prompt = RunInteractive(promptRoot, lines);
+    ASSERT_EQ(file.status, 0) << file.err;
+    ASSERT_EQ(prompt.status, 0) << prompt.err;
+    const auto answers = Answers(prompt.out);
+    ASSERT_GE(answers.size(), 11u) << prompt.out;
+    const std::string view = answers[10];
+    EXPECT_NE(view.find("   Final drive max: < 190 kph >\n > Reverse gear"), std::string::npos) << view;
+    EXPECT_TRUE(file.out.ends_with(view)) << "file:\n" << file.out << "\nprompt:\n" << view;
+}
+
 }  // namespace
 }  // namespace simtest
