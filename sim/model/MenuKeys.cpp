@@ -2,7 +2,8 @@
 // `back` and `menu` tap the key bound to that action in settings_menu.ini of the plug-in's data
 // folder (its own reading of the file: section MENU, key and section names in any letter case), or
 // the default key, and then run frames for 300 ms, so the menu has acted and the next tap is not
-// lost to its repeat delay. A count repeats the tap (`down 3`). A `menu` tap that leaves the menu as it was says why, when the host can
+// lost to its repeat delay. A count repeats the tap (`down 3`). Under Wine the real plug-in reads
+// the real keyboard, which a tap does not reach: the command says so. A `menu` tap that leaves the menu as it was says why, when the host can
 // tell (no focus, no script, the plug-in still starting up).
 #include "Input.h"
 #include "MenuView.h"
@@ -37,6 +38,12 @@ constexpr Binding kBindings[] = {
 };
 
 constexpr double kSettleMs = 300.0;
+// Built into the stand-in game for Wine, where the real plug-in reads the real keyboard.
+#ifdef _WIN32
+constexpr bool kUnderWine = true;
+#else
+constexpr bool kUnderWine = false;
+#endif
 // More taps than any menu has rows is a typing slip, not a wish.
 constexpr long long kMaxTaps = 1000;
 
@@ -114,7 +121,7 @@ void Tap(Host& host, const Binding& binding, std::ostream& out) {
     host.RunFrame();
     while (host.TimeMs() < end)
         host.RunFrame();
-    if (toggles && ReadMenuView().open == openBefore) {
+    if (!kUnderWine && toggles && ReadMenuView().open == openBefore) {
         if (const std::string why = WhyMenuKeyIgnored(host, tappedAt); !why.empty())
             out << "note: the menu key changed nothing: " << why << "\n";
     }
@@ -133,6 +140,10 @@ struct ShortForms {
                                                args.empty() ? 1
                                                             : ParseIntInRange(args[0], 1, kMaxTaps,
                                                                               std::string(binding.command) + " COUNT");
+                                           if (kUnderWine)
+                                               out << "note: under Wine the plug-in reads the real keyboard, which "
+                                                  "this tap does not reach; drive the menu with control tap ID and "
+                                                  "open it with the controller combination of settings_menu.ini\n";
                                            for (long long i = 0; i < count; ++i)
                                                Tap(host, binding, out);
                                        });
