@@ -1,5 +1,6 @@
 #include "Interactive.h"
 
+#include "LineInput.h"
 #include "Scenario.h"
 #include "model/HostText.h"
 #include "model/MenuView.h"
@@ -61,8 +62,7 @@ void RunInteractive(Host& host, std::istream& in, std::ostream& out) {
     for (;;) {
         if (KeyboardWaits())
             PrintKeyboardHint(out);
-        out << kPrompt << std::flush;
-        if (!std::getline(in, text))
+        if (!ReadCommandLine(in, out, kPrompt, text))
             break;
         std::vector<std::string> words;
         try {
