@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace sim {
 
@@ -119,6 +121,15 @@ const Registration printState("print state", "print state — the JSON state, in
     out << StateText(host);
 });
 
+// How `help` groups the commands: the everyday ones first, the faults the game or the player can
+// cause apart; a command named in neither list is listed under the rest.
+const std::vector<std::string> kEverydayCommands = {
+    "vehicle", "enter", "leave", "menu", "up", "down", "left", "right", "select", "back", "keyboard", "wait",
+    "frames", "drive", "speed", "print view", "print vehicle", "print log", "print notifications", "screenshot",
+    "gearbox-plot", "help"};
+const std::vector<std::string> kFaultCommands = {"absent", "address", "delete", "kill", "poke", "selector",
+                                                 "focus", "file folder", "file remove", "restart", "pause"};
+
 const Registration help("help", "help [COMMAND] — the commands with one line each, or the forms of one command",
     [](Host&, const CommandArgs& args, std::ostream& out) {
     std::string asked;
@@ -132,10 +143,25 @@ const Registration help("help", "help [COMMAND] — the commands with one line e
     if (shown.empty())
         throw ScenarioError("help: no command '" + asked + "' (help alone lists them all)");
     std::sort(shown.begin(), shown.end(), [](const Command* a, const Command* b) { return a->name < b->name; });
-    for (const Command* command : shown)
-        out << command->help << "\n";
-    if (asked.empty())
-        out << "quit or exit ends an interactive session (kestrova-sim --interactive)\n";
+    if (!asked.empty()) {
+        for (const Command* command : shown)
+            out << command->help << "\n";
+        return;
+    }
+    const auto in = [](const std::vector<std::string>& list, const Command* command) {
+        return std::find(list.begin(), list.end(), command->name) != list.end();
+    };
+    const auto group = [&](const char* title, const auto& belongs) {
+        out << title << "\n";
+        for (const Command* command : shown) {
+            if (belongs(command))
+                out << "  " << command->help << "\n";
+        }
+    };
+    group("Everyday:", [&](const Command* c) { return in(kEverydayCommands, c); });
+    group("More:", [&](const Command* c) { return !in(kEverydayCommands, c) && !in(kFaultCommands, c); });
+    group("Faults and the game's own changes:", [&](const Command* c) { return in(kFaultCommands, c); });
+    out << "quit or exit ends an interactive session (kestrova-sim --interactive)\n";
 });
 
 const Registration dump("dump", "dump FILE — write the JSON state to FILE now",

@@ -1,5 +1,6 @@
 #include "Interactive.h"
 
+#include "LineInput.h"
 #include "Scenario.h"
 #include "model/HostText.h"
 #include "model/MenuView.h"
@@ -14,8 +15,11 @@ namespace sim {
 namespace {
 
 constexpr const char* kPrompt = "kestrova> ";
-// How long an answered keyboard is given to close and the menu to act on its text.
-constexpr double kKeyboardSettleMs = 300.0;
+// How long the plug-in's frame loop runs before the first prompt: the menu takes no key for a
+// moment after start-up, and a first `menu` typed at once would be lost.
+constexpr double kStartUpMs = 300.0;
+// Start-up gives up after this much virtual time (a plug-in that registers no script).
+constexpr double kStartUpLimitMs = 2000.0;
 
 void PrintNewNotifications(std::size_t& shown, std::ostream& out) {
     const auto& posted = Notifications().posted;
@@ -33,13 +37,15 @@ void PrintKeyboardHint(std::ostream& out) {
     out << "(the on-screen keyboard is open" << holding << ": answer with keyboard TEXT or keyboard cancel)\n";
 }
 
-// After the answer to an open keyboard: frames until it has closed and the plug-in has read it, and
-// one more, so the menu is drawn again with the typed value.
-void SettleKeyboard(Host& host) {
-    const double end = host.TimeMs() + kKeyboardSettleMs;
-    while (Keyboard().open && host.TimeMs() < end)
+// Runs frames until the plug-in's script has been in its frame loop for kStartUpMs.
+void RunStartUp(Host& host) {
+    const double limit = host.TimeMs() + kStartUpLimitMs;
+    const auto started = [&] {
+        const auto loopFrom = host.FirstFrameWaitMs();
+        return loopFrom && host.TimeMs() - *loopFrom >= kStartUpMs;
+    };
+    while (!started() && host.TimeMs() < limit)
         host.RunFrame();
-    host.RunFrame();
 }
 
 }  // namespace
@@ -47,14 +53,16 @@ void SettleKeyboard(Host& host) {
 void RunInteractive(Host& host, std::istream& in, std::ostream& out) {
     std::size_t notificationsShown = Notifications().posted.size();
     const CommandHandler* printView = FindCommand("print view");
-    out << "Type scenario commands (up, down, left, right, enter, back, menu tap the menu keys); help lists them;"
-           " quit ends.\n";
+    RunStartUp(host);
+    out << "The plug-in has started. Type scenario commands; help lists them, quit ends. To begin:\n"
+           "  vehicle car tailgater     a car appears\n"
+           "  enter car                 the player takes its driver's seat\n"
+           "  menu                      the menu key opens the menu (then up, down 3, left, right, select, back)\n";
     std::string text;
     for (;;) {
         if (KeyboardWaits())
             PrintKeyboardHint(out);
-        out << kPrompt << std::flush;
-        if (!std::getline(in, text))
+        if (!ReadCommandLine(in, out, kPrompt, text))
             break;
         std::vector<std::string> words;
         try {
@@ -72,13 +80,10 @@ void RunInteractive(Host& host, std::istream& in, std::ostream& out) {
             out << "error: " << UnknownCommandMessage(words) << "\n";
             continue;
         }
-        const bool answersKeyboard = words[0] == "keyboard" && KeyboardWaits();
         const std::uint64_t frameBefore = host.Frame();
         try {
             (*command.handler)(host, CommandArgs(words.begin() + static_cast<std::ptrdiff_t>(command.nameWords), words.end()),
                                out);
-            if (answersKeyboard)
-                SettleKeyboard(host);
         } catch (const std::exception& e) {
             out << "error: " << e.what() << "\n";
             continue;

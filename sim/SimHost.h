@@ -58,7 +58,7 @@ struct TextureDraw {
 struct Options {
     std::filesystem::path root;  // the simulated machine's root folder
     int gameVersion = 102;
-    std::optional<std::array<std::uint16_t, 4>> exeVersion = std::array<std::uint16_t, 4>{1, 0, 3586, 0};
+    std::optional<std::array<std::uint16_t, 4>> exeVersion = std::array<std::uint16_t, 4>{1, 0, 3889, 0};
     std::string moduleName = "Kestrova.asi";
     std::string exeName = "GameExe.exe";
     // The game's interface language: 0 English (US), 1 French, 2 German, ... 12 Chinese (simplified).

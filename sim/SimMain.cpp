@@ -21,8 +21,32 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: kestrova-sim [--root DIR] [--game-version N] [--exe-version A.B.C.D|none] [--module NAME]\n"
-    "                    [--localappdata none] [--language N] [--dump FILE] [--interactive] [SCENARIO|-]\n";
+    "usage: kestrova-sim [--root DIR] [--keep-root] [--game-version N] [--exe-version A.B.C.D|none]\n"
+    "                    [--module NAME] [--localappdata none] [--language N] [--dump FILE] [--interactive]\n"
+    "                    [SCENARIO|-]\n";
+
+// --help: the usage and every option with its default.
+constexpr const char* kOptionHelp =
+    "Runs the plug-in against the simulated host: the scenario's commands, one a line (help lists them).\n"
+    "\n"
+    "  SCENARIO              a scenario file; - or none reads standard input\n"
+    "  --root DIR            the simulated machine: DIR/game/ holds the module and its data folder\n"
+    "                        Kestrova/, DIR/localappdata/ is the Local AppData folder (default: a new\n"
+    "                        temporary folder, printed first and removed at the end)\n"
+    "  --keep-root           keep the temporary root after the run, to read its log and files\n"
+    "  --game-version N      the game build number the host reports (default 102)\n"
+    "  --exe-version A.B.C.D the game executable's file version, or none for no version information\n"
+    "                        (default 1.0.3889.0, the build of game version 102)\n"
+    "  --module NAME         the plug-in module's file name, without folders (default Kestrova.asi)\n"
+    "  --localappdata none   the Local AppData query yields no path\n"
+    "  --language N          the game's interface language, 0 (English, the default) to 12\n"
+    "  --dump FILE           after the run, write the JSON state to FILE\n"
+    "  --interactive         after SCENARIO (if any), read commands from the terminal, printing the\n"
+    "                        menu after each command that ran frames; quit ends\n"
+    "  --help, -h            this text\n"
+    "\n"
+    "Exit status: 0 when the scenario ran to its end, 2 when a scenario line is wrong, 1 otherwise.\n"
+    "The scenario language: docs/simulator.md.\n";
 
 // A command line that cannot be used (exit status 1).
 struct UsageError : std::runtime_error {
@@ -32,6 +56,7 @@ struct UsageError : std::runtime_error {
 struct CommandLine {
     Options options;
     bool rootGiven = false;
+    bool keepRoot = false;  // keep the temporary root made when no --root was given
     std::string scenario = "-";
     std::string dump;
     bool interactive = false;  // after the scenario (if any), commands from the terminal
@@ -81,6 +106,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--root") {
             line.options.root = PathFromUtf8(value());
             line.rootGiven = true;
+        } else if (arg == "--keep-root") {
+            line.keepRoot = true;
         } else if (arg == "--game-version") {
             line.options.gameVersion = ToInt(value(), arg);
         } else if (arg == "--language") {
@@ -132,6 +159,20 @@ fs::path MakeTemporaryRoot() {
     throw std::runtime_error("cannot make a temporary root under " + base.string());
 }
 
+// The temporary root of a run without --root, removed when the run ends however it ends, so runs
+// leave nothing behind; an empty path (--keep-root, or a root of the caller's) is left alone.
+struct TemporaryRootRemoval {
+    fs::path root;
+    TemporaryRootRemoval() = default;
+    TemporaryRootRemoval(const TemporaryRootRemoval&) = delete;
+    TemporaryRootRemoval& operator=(const TemporaryRootRemoval&) = delete;
+    ~TemporaryRootRemoval() {
+        std::error_code ignored;
+        if (!root.empty())
+            fs::remove_all(root, ignored);
+    }
+};
+
 std::vector<ScenarioLine> LoadScenario(const std::string& source) {
     if (source == "-")
         return ReadScenario(std::cin);
@@ -162,7 +203,7 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
         return 1;
     }
     if (line.help) {
-        std::cout << kUsage;
+        std::cout << kUsage << "\n" << kOptionHelp;
         return 0;
     }
 
@@ -176,9 +217,12 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
     }
 
     int status = 0;
+    TemporaryRootRemoval removal;
     try {
         if (!line.rootGiven) {
             line.options.root = MakeTemporaryRoot();
+            if (!line.keepRoot)
+                removal.root = line.options.root;
             std::cout << Utf8FromPath(line.options.root) << std::endl;
         }
         Host& host = Host::Get();

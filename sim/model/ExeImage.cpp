@@ -257,9 +257,18 @@ const Registration part([](Host& host) {
 
 const Registration absentCommand("absent",
     "absent NAME — leave a code pattern out of the stand-in executable (entity, gear, driveforce, rpm, handling, throttle, wheels, wheelangvel, fallback, scripthook)",
-    [](Host& host, const CommandArgs& args, std::ostream&) {
+    [](Host& host, const CommandArgs& args, std::ostream& out) {
     if (args.size() != 1)
         throw ScenarioError("absent PATTERN|fallback|scripthook");
+#ifdef _WIN32
+    // The real plug-in looks the host library up through Windows, in the stand-in ScriptHookV.dll
+    // that is really loaded: the simulated export table it never asks.
+    if (args[0] == "fallback" || args[0] == "scripthook")
+        out << "note: under Wine the plug-in asks the real ScriptHookV.dll, which absent " << args[0]
+            << " does not change; it has no effect here\n";
+#else
+    (void)out;
+#endif
     if (args[0] == "fallback")
         RemoveFallbackExport(host);
     else if (args[0] == "scripthook")

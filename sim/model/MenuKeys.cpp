@@ -2,7 +2,8 @@
 // `back` and `menu` tap the key bound to that action in settings_menu.ini of the plug-in's data
 // folder (its own reading of the file: section MENU, key and section names in any letter case), or
 // the default key, and then run frames for 300 ms, so the menu has acted and the next tap is not
-// lost to its repeat delay. A `menu` tap that leaves the menu as it was says why, when the host can
+// lost to its repeat delay. A count repeats the tap (`down 3`). Under Wine the real plug-in reads
+// the real keyboard, which a tap does not reach: the command says so. A `menu` tap that leaves the menu as it was says why, when the host can
 // tell (no focus, no script, the plug-in still starting up).
 #include "Input.h"
 #include "MenuView.h"
@@ -27,16 +28,24 @@ struct Binding {
 };
 
 constexpr Binding kBindings[] = {
-    {"menu", "MenuKey", "VK_OEM_4", "menu — tap the menu key (MenuKey) and run frames for 300 ms"},
-    {"up", "MenuUp", "UP", "up — tap MenuUp and run frames for 300 ms"},
-    {"down", "MenuDown", "DOWN", "down — tap MenuDown and run frames for 300 ms"},
-    {"left", "MenuLeft", "LEFT", "left — tap MenuLeft and run frames for 300 ms"},
-    {"right", "MenuRight", "RIGHT", "right — tap MenuRight and run frames for 300 ms"},
-    {"select", "MenuSelect", "RETURN", "select — tap MenuSelect and run frames for 300 ms (a bare enter too)"},
-    {"back", "MenuCancel", "BACKSPACE", "back — tap MenuCancel and run frames for 300 ms"},
+    {"menu", "MenuKey", "VK_OEM_4", "menu [COUNT] — tap the menu key (MenuKey) and run frames for 300 ms, COUNT times (default 1)"},
+    {"up", "MenuUp", "UP", "up [COUNT] — tap MenuUp and run frames for 300 ms, COUNT times (default 1)"},
+    {"down", "MenuDown", "DOWN", "down [COUNT] — tap MenuDown and run frames for 300 ms, COUNT times (default 1)"},
+    {"left", "MenuLeft", "LEFT", "left [COUNT] — tap MenuLeft and run frames for 300 ms, COUNT times (default 1)"},
+    {"right", "MenuRight", "RIGHT", "right [COUNT] — tap MenuRight and run frames for 300 ms, COUNT times (default 1)"},
+    {"select", "MenuSelect", "RETURN", "select [COUNT] — tap MenuSelect and run frames for 300 ms, COUNT times (a bare enter too)"},
+    {"back", "MenuCancel", "BACKSPACE", "back [COUNT] — tap MenuCancel and run frames for 300 ms, COUNT times (default 1)"},
 };
 
 constexpr double kSettleMs = 300.0;
+// Built into the stand-in game for Wine, where the real plug-in reads the real keyboard.
+#ifdef _WIN32
+constexpr bool kUnderWine = true;
+#else
+constexpr bool kUnderWine = false;
+#endif
+// More taps than any menu has rows is a typing slip, not a wish.
+constexpr long long kMaxTaps = 1000;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -112,7 +121,7 @@ void Tap(Host& host, const Binding& binding, std::ostream& out) {
     host.RunFrame();
     while (host.TimeMs() < end)
         host.RunFrame();
-    if (toggles && ReadMenuView().open == openBefore) {
+    if (!kUnderWine && toggles && ReadMenuView().open == openBefore) {
         if (const std::string why = WhyMenuKeyIgnored(host, tappedAt); !why.empty())
             out << "note: the menu key changed nothing: " << why << "\n";
     }
@@ -124,10 +133,19 @@ struct ShortForms {
         for (const Binding& binding : kBindings) {
             registrations.emplace_back(binding.command, binding.help,
                                        [&binding](Host& host, const CommandArgs& args, std::ostream& out) {
-                                           if (!args.empty())
+                                           if (args.size() > 1)
                                                throw ScenarioError(std::string(binding.command) +
-                                                                   " takes no arguments");
-                                           Tap(host, binding, out);
+                                                                   " takes at most a count");
+                                           const long long count =
+                                               args.empty() ? 1
+                                                            : ParseIntInRange(args[0], 1, kMaxTaps,
+                                                                              std::string(binding.command) + " COUNT");
+                                           if (kUnderWine)
+                                               out << "note: under Wine the plug-in reads the real keyboard, which "
+                                                  "this tap does not reach; drive the menu with control tap ID and "
+                                                  "open it with the controller combination of settings_menu.ini\n";
+                                           for (long long i = 0; i < count; ++i)
+                                               Tap(host, binding, out);
                                        });
         }
     }

@@ -14,6 +14,8 @@ constexpr std::uint64_t kInterfaceLanguage = 0x2bdd44cc428a7eaeULL;
 constexpr std::uint64_t kDisplay = 0x00dc833f2568dbf6ULL;
 constexpr std::uint64_t kStatus = 0x0cf2b696bbf945aeULL;
 constexpr std::uint64_t kResult = 0x8362b09b91893647ULL;
+// How long an answered open keyboard is given to close and the plug-in to take its text.
+constexpr double kSettleMs = 300.0;
 
 // The frame in which an answer given now takes effect: the frame after the later of the opening
 // and the answer.
@@ -58,7 +60,8 @@ const Registration natives([](Host& host) {
 });
 
 const Registration command("keyboard",
-    "keyboard TEXT | keyboard cancel — the answer to the next (or the open) on-screen keyboard",
+    "keyboard TEXT | keyboard cancel — the answer to the next (or the open) on-screen keyboard; an open one is "
+    "given the frames to take it",
     [](Host& host, const CommandArgs& args, std::ostream&) {
     if (args.size() != 1)
         throw ScenarioError("usage: keyboard TEXT | keyboard cancel");
@@ -66,10 +69,17 @@ const Registration command("keyboard",
     if (args[0] != "cancel")
         answer = args[0];
     auto& keyboard = Keyboard();
-    if (keyboard.open && !keyboard.answer)
-        Answer(host, keyboard, std::move(answer), host.Frame());
-    else
+    if (!(keyboard.open && !keyboard.answer)) {
         keyboard.answers.push_back(std::move(answer));
+        return;
+    }
+    // The answer to the open keyboard: frames until it has closed and the plug-in has read it, and
+    // one more, so the menu acts on the text before the next line, in a file as at the prompt.
+    Answer(host, keyboard, std::move(answer), host.Frame());
+    const double end = host.TimeMs() + kSettleMs;
+    while (keyboard.open && host.TimeMs() < end)
+        host.RunFrame();
+    host.RunFrame();
 });
 
 const Registration languageCommand("language", "language N — the game's interface language (0 English ... 12)",

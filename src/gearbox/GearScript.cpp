@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "util/AsciiCase.h"
 #include "util/GameVersion.h"
+#include "util/Logger.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,10 +59,23 @@ void CGearScript::Tick() {
         const auto ratios = GetGearRatios(vehicle);
         cvtRatio = ratios.size() >= 2 ? ratios[1] : 1.0f;
         Autoload(true, false);
+        LogAppliedConfig();
     }
     if (!EntityExists(vehicle))
         return;
     KeepConfigApplied();
+}
+
+void CGearScript::LogAppliedConfig() const {
+    // A base record is read-only; of the player's files, a model record is found by the model and
+    // any other by the plate (the search order of Autoload).
+    if (loadedConfig == nullptr || config.TopGear >= gearSlotCount)
+        return;
+    const char* match = loadedConfig->ReadOnly                     ? "the model, in the base file"
+                        : loadedConfig->LoadType == ELoadType::Model ? "the model"
+                                                                     : "the plate";
+    logger.Write(INFO, "[Gearbox] Applied to the player's {}: {} (matched {})", loadedConfig->ModelName,
+                 loadedConfig->Path, match);
 }
 
 void CGearScript::KeepConfigApplied() {

@@ -48,6 +48,9 @@ protected:
 private:
     // `config` = the vehicle's own gearbox, noting whether its memory could be read for it.
     void TakeVehicleGearbox();
+    // One INFO line when the player takes a car that gets a library record: its file and whether
+    // the plate or the model matched (traffic, served by CGearScriptNPC, is not logged).
+    void LogAppliedConfig() const;
 
     // `config` was built from the vehicle while its memory could not be read: it holds zeros, not
     // the car's gearbox, and is read again once the memory can be.

@@ -1,8 +1,14 @@
 #include "menu/MenuSettings.h"
 
+#include "DefaultMenuSettings.h"
 #include "menu/Keys.h"
 #include "menu/Menu.h"
+#include "platform/Platform.h"
 #include "settings/IniFile.h"
+#include "util/Logger.h"
+#include "util/ReplaceFile.h"
+
+#include <cstdio>
 
 namespace Varnel {
 
@@ -15,9 +21,34 @@ void ReadColor(const CSimpleIniA& ini, const char* section, Color& color, Color 
     color.A = static_cast<int>(ini.GetLongValue(section, "Alpha", defaults.A));
 }
 
+// Writes the commented default file at `path` when no file is there. The text has Windows line
+// ends, as the file a player opens in a text editor.
+void WriteDefaultsIfMissing(const std::string& path) {
+    std::string reason;
+    if (path.empty() || Platform::ProbeWrite(path, reason) != Platform::WriteAccess::Missing)
+        return;
+    const bool written = ReplaceFile(
+        path,
+        [](std::FILE* file) {
+            for (const char c : kDefaultMenuSettingsText) {
+                if (c == '\n' && std::fputc('\r', file) == EOF)
+                    return false;
+                if (std::fputc(c, file) == EOF)
+                    return false;
+            }
+            return true;
+        },
+        reason);
+    if (written)
+        logger.Write(INFO, "[Menu] Wrote the default menu settings: {}", path);
+    else
+        logger.Write(WARNING, "[Menu] Could not write the default menu settings {}: {}", path, reason);
+}
+
 }  // namespace
 
 void MenuSettings::ReadSettings(MenuControls& controls, Menu& menu) const {
+    WriteDefaultsIfMissing(path);
     CSimpleIniA ini;
     // A missing or unreadable file leaves an empty document: every value takes its default.
     (void)IniFile::Load(ini, path);

@@ -7,7 +7,12 @@
 #     project;
 #   - scripts/demo DIR (relative) writes DIR/story/ and DIR/machine/ and keeps everything else in
 #     DIR, replaces the two on the next run, and refuses, changing nothing, when DIR/story/ is a
-#     folder it did not make.
+#     folder it did not make;
+#   - scripts/demo asks bootstrap for the demo's packages only: on a machine that has none, what
+#     it would install holds no Wine, MinGW, clang or valgrind, and it says so;
+#   - scripts/sim --interactive runs the start-up before its first prompt: the banner's three-line
+#     start opens the menu at the first `menu`;
+#   - a run without --root leaves no temporary root behind (unless --keep-root).
 # Prints one line per check ("ok: …" or "FAIL: …") and ends with
 # "script checks: N passed, M failed"; exits 1 when any failed.
 set -uo pipefail
@@ -109,6 +114,62 @@ demo_refuses_a_foreign_story_folder() {
   [ ! -e taken/machine ] || die "taken/machine/ was made although the demo refused"
 }
 check "scripts/demo refuses, changing nothing, a story/ it did not make" demo_refuses_a_foreign_story_folder
+
+# apt-get, dpkg-query and sudo stand-ins on the PATH: nothing is installed, and what apt-get is
+# asked to install is written to $work/installed.txt.
+demo_installs_only_the_demo_packages() {
+  local stubs="$work/stubs" log
+  mkdir -p "$stubs"
+  printf '#!/bin/sh
+exit 1
+' >"$stubs/dpkg-query"
+  printf '#!/bin/sh
+[ "$1" = install ] && shift 4 && echo "$@" >>"%s/installed.txt"
+exit 0
+' "$work" >"$stubs/apt-get"
+  printf '#!/bin/sh
+exec "$@"
+' >"$stubs/sudo"
+  chmod +x "$stubs"/*
+  rm -f "$work/installed.txt"
+  log="$(PATH="$stubs:$PATH" "$project/scripts/bootstrap" --demo 2>&1)" || die "scripts/bootstrap --demo failed: $log"
+  grep -q "needs no Wine or MinGW" <<<"$log" || die "it does not say the demo needs no Wine or MinGW: $log"
+  local installed
+  installed=" $(cat "$work/installed.txt" 2>/dev/null) "
+  local p
+  for p in g++ cmake libcairo2-dev libpugixml-dev; do
+    [[ "$installed" == *" $p "* ]] || die "the demo's set lacks $p: $installed"
+  done
+  for p in wine wine64 g++-mingw-w64-x86-64-posix clang valgrind; do
+    [[ "$installed" != *" $p "* ]] || die "the demo's set installs $p: $installed"
+  done
+  grep -q 'scripts/bootstrap" --demo' "$root/scripts/demo" || die "scripts/demo does not ask for the demo's set"
+}
+check "scripts/demo installs only the demo's packages" demo_installs_only_the_demo_packages
+
+prompt_opens_the_menu_at_the_first_menu() {
+  local out
+  out="$(printf 'vehicle car tailgater\nenter car\nmenu\n' | "$project/scripts/sim" --interactive 2>&1)" ||
+    die "scripts/sim --interactive failed: $out"
+  local line
+  for line in "  vehicle car tailgater " "  enter car " "  menu "; do
+    grep -qF -- "$line" <<<"$out" || die "the banner lacks '$line': $out"
+  done
+  grep -qF "== Kestrova" <<<"$out" || die "the first menu did not open the menu: $out"
+  ! grep -q "^note:" <<<"$out" || die "a note at the first menu: $out"
+}
+check "scripts/sim --interactive opens the menu at the banner's first menu" prompt_opens_the_menu_at_the_first_menu
+
+no_temporary_root_left() {
+  local tmp="$work/tmp" out kept
+  mkdir -p "$tmp"
+  out="$(printf 'frames 2\n' | TMPDIR="$tmp" "$project/scripts/sim" - 2>&1)" || die "scripts/sim failed: $out"
+  out="$(printf 'frames 2\nfps 0\n' | TMPDIR="$tmp" "$project/scripts/sim" - 2>&1)" && die "fps 0 did not fail: $out"
+  [ -z "$(ls -A "$tmp")" ] || die "left behind in TMPDIR: $(ls -A "$tmp")"
+  kept="$(printf 'frames 2\n' | TMPDIR="$tmp" "$project/scripts/sim" --keep-root - 2>/dev/null | head -n 1)"
+  [ -f "$kept/game/Kestrova/Kestrova.log" ] || die "--keep-root did not keep $kept"
+}
+check "a run without --root leaves no temporary root behind" no_temporary_root_left
 
 echo "script checks: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace simtest {
 namespace {
 
@@ -71,19 +73,60 @@ TEST(CommandLineTest, MissingScenarioFileCannotBeRead) {
     EXPECT_NE(result.err.find("missing.scn: cannot open the scenario"), std::string::npos) << result.err;
 }
 
+// A run without --root makes a temporary root, prints it first and removes it at the end, also
+// when a line fails; --keep-root keeps it with the plug-in's files.
 TEST(CommandLineTest, WithoutRootMakesOneAndPrintsItFirst) {
+    const struct {
+        std::vector<std::string> args;
+        const char* scenario;
+        int status;
+        bool kept;
+    } cases[] = {
+        {{"-"}, "frames 1\nprint log\n", 0, false},
+        {{"-"}, "frames 1\nprint log\nfps 0\n", 2, false},
+        {{"--keep-root", "-"}, "frames 1\nprint log\n", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        TempRoot work;
+        RunOptions options{c.args, c.scenario, true, work.Path(), {}};
+        const auto result = RunSim(work.Path() / "run", options);
+        ASSERT_EQ(result.status, c.status) << result.err;
+        const auto lines = Lines(result.out);
+        ASSERT_GE(lines.size(), 2u);
+        const fs::path made = lines[0];
+        ASSERT_TRUE(made.is_absolute()) << lines[0];
+        EXPECT_NE(lines[1].find("] Kestrova v"), std::string::npos) << lines[1];
+        EXPECT_EQ(fs::exists(made / "game" / "Kestrova" / "Kestrova.log"), c.kept);
+        EXPECT_FALSE(fs::exists(made / "localappdata"));
+        EXPECT_EQ(fs::exists(made), c.kept);
+        fs::remove_all(made);
+    }
+}
+
+// --help describes every option its usage line names, each on a line of its own.
+TEST(CommandLineTest, HelpDescribesEveryOptionOfTheUsage) {
     TempRoot work;
-    RunOptions options{{"-"}, "frames 1\nprint log\n", true, work.Path(), {}};
-    const auto result = RunSim(work.Path() / "run", options);
+    const auto result = RunSim(work.Path() / "run", RunOptions{{"--help"}, "", true, work.Path(), {}});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto lines = Lines(result.out);
-    ASSERT_GE(lines.size(), 2u);
-    const fs::path made = lines[0];
-    ASSERT_TRUE(made.is_absolute()) << lines[0];
-    EXPECT_TRUE(fs::exists(made / "game" / "Kestrova" / "Kestrova.log"));
-    EXPECT_FALSE(fs::exists(made / "localappdata"));
-    EXPECT_NE(lines[1].find("] Kestrova v"), std::string::npos) << lines[1];
-    fs::remove_all(made);
+    ASSERT_FALSE(lines.empty());
+    std::string usage;
+    for (const auto& line : lines) {
+        if (line.empty())
+            break;
+        usage += line + " ";
+    }
+    std::vector<std::string> options;
+    for (auto at = usage.find("[--"); at != std::string::npos; at = usage.find("[--", at + 1))
+        options.push_back(usage.substr(at + 1, usage.find_first_of(" ]", at + 1) - at - 1));
+    ASSERT_FALSE(options.empty()) << usage;
+    for (const auto& option : options) {
+        const bool described = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with("  " + option + " ") || line.starts_with("  " + option + ",");
+        });
+        EXPECT_TRUE(described) << option << "\n" << result.out;
+    }
 }
 
 TEST(StateDumpTest, HoldsTheHostFieldsAfterTheScenario) {

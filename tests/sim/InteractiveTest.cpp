@@ -47,15 +47,37 @@ TEST(InteractiveTest, HelpListsEveryCommandOnOneLineAndTwoWordCommandsNameTheirF
     const auto answers = Answers(result.out);
     ASSERT_GE(answers.size(), 6u) << result.out;
 
-    // Every command the simulator has, one line each: its usage, a dash, what it does.
+    // Every command the simulator has, once, on one line: its usage, a dash, what it does; in three
+    // groups, the everyday commands first and the faults apart, each sorted.
     const auto help = Lines(answers[0]);
-    for (const auto& command : sim::Commands()) {
-        const auto line = std::find_if(help.begin(), help.end(), [&](const std::string& l) {
-            return l.starts_with(command.name + " ") && l.find(" — ") != std::string::npos;
-        });
-        EXPECT_NE(line, help.end()) << command.name << "\n" << answers[0];
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> groups;
+    for (const auto& line : help) {
+        if (line.starts_with("  ") && !groups.empty())
+            groups.back().push_back(line.substr(2));
+        else if (line.ends_with(":")) {
+            titles.push_back(line);
+            groups.emplace_back();
+        }
     }
-    EXPECT_TRUE(std::is_sorted(help.begin(), help.begin() + static_cast<std::ptrdiff_t>(sim::Commands().size())));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Everyday:", "More:", "Faults and the game's own changes:"}));
+    for (const auto& group : groups)
+        EXPECT_TRUE(std::is_sorted(group.begin(), group.end())) << answers[0];
+    const auto inGroup = [&](std::size_t g, const std::string& name) {
+        return g < groups.size() && std::any_of(groups[g].begin(), groups[g].end(), [&](const std::string& l) {
+                   return l.starts_with(name + " ") && l.find(" — ") != std::string::npos;
+               });
+    };
+    for (const auto& command : sim::Commands()) {
+        int found = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            found += inGroup(g, command.name) ? 1 : 0;
+        EXPECT_EQ(found, 1) << command.name << "\n" << answers[0];
+    }
+    for (const char* everyday : {"vehicle", "enter", "menu", "down", "keyboard", "print view"})
+        EXPECT_TRUE(inGroup(0, everyday)) << everyday;
+    for (const char* fault : {"absent", "delete", "poke", "file remove"})
+        EXPECT_TRUE(inGroup(2, fault)) << fault;
 
     // help COMMAND: only that command's forms (and no menu view: a command that runs no frame
     // cannot change it).
@@ -132,6 +154,41 @@ TEST(InteractiveTest, MenuTapThatChangesNothingSaysWhy) {
             EXPECT_NE(result.out.find("== Kestrova"), std::string::npos) << result.out;
         }
     }
+}
+
+// A newcomer's first lines: the banner's three-line start works as written, the first `menu` opens
+// the menu (start-up has run before the prompt), and a tap takes a count.
+TEST(InteractiveTest, TheBannersStartOpensTheMenuAndTapsTakeACount) {
+    TempRoot root;
+    const auto result = RunInteractive(root, "vehicle car tailgater\nenter car\nmenu\ndown 3\ndown 0\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string banner = result.out.substr(0, result.out.find("kestrova> "));
+    for (const char* line : {"\n  vehicle car tailgater ", "\n  enter car ", "\n  menu "})
+        EXPECT_NE(banner.find(line), std::string::npos) << line << "\n" << banner;
+    const auto answers = Answers(result.out);
+    ASSERT_EQ(answers.size(), 6u) << result.out;
+    EXPECT_EQ(answers[2].find("note:"), std::string::npos) << answers[2];
+    EXPECT_NE(answers[2].find(" > Gearbox status"), std::string::npos) << answers[2];
+    EXPECT_NE(answers[3].find(" > Save ratios"), std::string::npos) << "three rows down\n" << answers[3];
+    EXPECT_NE(answers[4].find("error: down COUNT must be from 1 to 1000: '0'"), std::string::npos) << answers[4];
+}
+
+// `keyboard TEXT` answering the open keyboard gives the menu the frames to take the text, in a
+// scenario file as at the prompt: the next tap moves on from the typed row in both.
+TEST(InteractiveTest, KeyboardAnswerMeansTheSameInAFileAsAtThePrompt) {
+    const std::string lines = "vehicle car tailgater gears=5 maxvel=44\nenter car\nwait 1s\n"
+                              "menu\ndown\nselect\ndown\nselect\n"  // Gearbox edit, Final drive max
+                              "keyboard 190\ndown\nprint view\n";
+    TempRoot fileRoot, promptRoot;
+    const auto file = RunInRoot(fileRoot, lines);
+    const auto prompt = RunInteractive(promptRoot, lines);
+    ASSERT_EQ(file.status, 0) << file.err;
+    ASSERT_EQ(prompt.status, 0) << prompt.err;
+    const auto answers = Answers(prompt.out);
+    ASSERT_GE(answers.size(), 11u) << prompt.out;
+    const std::string view = answers[10];
+    EXPECT_NE(view.find("   Final drive max: < 190 kph >\n > Reverse gear"), std::string::npos) << view;
+    EXPECT_TRUE(file.out.ends_with(view)) << "file:\n" << file.out << "\nprompt:\n" << view;
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ zip_file="$("$source_dir/scripts/package" --asi "$asi" --dist out)" || fail "scr
 [ "$zip_file" = "$work/out/Kestrova-$version.zip" ] || fail "zip written to $zip_file, not to out/ of the caller"
 
 entries="$(unzip -Z1 "$zip_file" | sort | tr '\n' ' ')"
-expected="Kestrova-README.txt Kestrova.asi Kestrova/ Kestrova/Configs/ Kestrova/KestrovaBase.xml Kestrova/settings_menu.ini "
+# No settings file: an update unpacked over an install must not replace the player's.
+expected="Kestrova-README.txt Kestrova.asi Kestrova/ Kestrova/Configs/ Kestrova/KestrovaBase.xml "
 [ "$entries" = "$expected" ] || fail "zip entries: $entries; expected: $expected"
 mkdir unpacked
 (cd unpacked && unzip -q "$zip_file")
@@ -50,7 +51,6 @@ check_text() {
   tr -d '\r' <"$shipped" | cmp -s - "$source" || fail "$shipped is not the text of $source"
 }
 check_text unpacked/Kestrova-README.txt "$source_dir/packaging/README.txt"
-check_text unpacked/Kestrova/settings_menu.ini "$source_dir/packaging/settings_menu.ini"
 check_text unpacked/Kestrova/KestrovaBase.xml "$source_dir/packaging/KestrovaBase.xml"
 [ -z "$(ls -A unpacked/Kestrova/Configs)" ] || fail "Configs/ in the zip is not empty"
 echo "ok: $zip_file with a stripped module, symbols beside it, Windows line ends"

@@ -29,6 +29,7 @@ run_locked() {
   mkdir -p "$root/game/Kestrova/Configs" "$(dirname "$log")"
   cp "$exe" "$scripthookv" "$plugin" "$holder" "$root/game/"
   printf '[OPTIONS]\r\nUnit = 1\r\n' >"$root/game/Kestrova/settings_general.ini"
+  printf '[MENU]\r\nMenuKey = F5\r\n' >"$root/game/Kestrova/settings_menu.ini"
   printf '<Vehicle/>\r\n' >"$root/game/Kestrova/Configs/saved.xml"
   printf 'held\r\n' >"$log"
   printf 'vehicle car adder\nenter car\nframes 5\n' >"$root/scenario.txt"

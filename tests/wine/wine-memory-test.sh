@@ -4,11 +4,12 @@
 # logged at WARNING with 0x0, the entity-address pattern missing with the host library's export
 # found for real, and an executable without version information.
 #
-# usage: wine-memory-test.sh WORK GAME_EXE GAME_EXE_WITHOUT_VERSION SCRIPTHOOKV_DLL PLUGIN_ASI
+# usage: wine-memory-test.sh WORK GAME_EXE GAME_EXE_WITHOUT_VERSION SCRIPTHOOKV_DLL PLUGIN_ASI FILE_VERSION
+# FILE_VERSION is the one the stand-in executable carries (KESTROVA_STANDIN_FILEVERSION).
 # WORK is the folder whose prefix/ the wine_prefix test made (wine-test.sh prefix WORK).
 set -euo pipefail
 
-work=$1 exe=$2 exe_noversion=$3 scripthookv=$4 plugin=$5
+work=$1 exe=$2 exe_noversion=$3 scripthookv=$4 plugin=$5 file_version=$6
 source "$(dirname "$0")/wine-env.sh"
 require_prefix
 
@@ -35,7 +36,7 @@ lacks() { ! grep -qF -- "$1" <<<"$messages" || fail "$name: unexpected '$1':"$'\
 for version in 85 1012; do
   run "v$version" "$exe" "$version" 'vehicle car sentinel\nframes 2\n'
   has "[ INFO  ] [Game] Executable: $(windows_path "$root/game/GameStandIn.exe")"
-  has "[ INFO  ] [Game] File version: 1.0.3586.0"
+  has "[ INFO  ] [Game] File version: $file_version"
   lacks "Offset: 0x"
   lacks "[Memory]"
 done

@@ -134,6 +134,7 @@ fallback)
   mkdir -p "$module_data/Configs"
   printf 'older log\n' >"$module_data/Kestrova.log"
   printf '[general]\n' >"$module_data/settings_general.ini"
+  printf '[MENU]\nMenuKey = F5\n' >"$module_data/settings_menu.ini"
   printf '<Vehicle/>\n' >"$module_data/Configs/saved.xml"
   # The module data folder's log and settings are read-only; the copies must not stay so.
   give_to_wine_user "$root"

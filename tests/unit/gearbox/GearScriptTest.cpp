@@ -1,7 +1,9 @@
 // The gearbox controller against the simulated world and its real vehicle memory: which record a
-// vehicle gets, what is written, when it is written again.
+// vehicle gets, what is written, when it is written again, and the log line that says so.
 #include "support/ControllerFixture.h"
+#include "support/LogCapture.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,20 +16,28 @@ TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
         std::vector<CGearConfig> library;
         const char* expected;  // description of the record chosen; "Default" for none
         bool readOnly;
+        const char* matched;  // what the log line says matched; null: no line
     } cases[] = {
         {"plate with other case and spaces beats the model record",
-         {Record("model", "adder", "autoload_model"), Record("plate", "adder", "  abc 123 ")}, "plate", false},
+         {Record("model", "adder", "autoload_model"), Record("plate", "adder", "  abc 123 ")}, "plate", false,
+         "the plate"},
         {"a saved model record beats the base",
          {Record("model", "adder", "autoload_model"), Record("base", "adder", "autoload_model", true)}, "model",
-         false},
+         false, "the model"},
         {"the base alone is taken and stays read-only", {Record("base", "adder", "autoload_model", true)}, "base",
-         true},
-        {"a record for no vehicle is never chosen by model", {Record("none", "adder", "undefined")}, "Default", false},
-        {"another plate of the model is not taken", {Record("other plate", "adder", "XYZ 999")}, "Default", false},
-        {"another model is not taken", {Record("other model", "blista", "autoload_model")}, "Default", false},
+         true, "the model, in the base file"},
+        {"a record for no vehicle is never chosen by model", {Record("none", "adder", "undefined")}, "Default", false,
+         nullptr},
+        {"another plate of the model is not taken", {Record("other plate", "adder", "XYZ 999")}, "Default", false,
+         nullptr},
+        {"another model is not taken", {Record("other model", "blista", "autoload_model")}, "Default", false,
+         nullptr},
     };
     for (const auto& c : cases) {
         configs = c.library;
+        for (auto& record : configs)
+            record.Path = std::string(record.Description) + ".xml";
+        test::LogCapture log;
         sim::World::Get().Clear();
         auto& car = SpawnModel("car", "adder", "ABC 123");
         Enter(car);
@@ -42,6 +52,17 @@ TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
             EXPECT_EQ(car.Get<float>(car.layout.ratios + 4 * 4), 2.0f) << c.name;
             EXPECT_EQ(car.Get<float>(car.layout.maxVel), 60.0f) << c.name;
         }
+        const auto lines = log.Matching("[Gearbox]");
+        if (c.matched)
+            EXPECT_EQ(lines, (std::vector<std::string>{fmt::format(
+                                 "[ INFO  ] [Gearbox] Applied to the player's adder: {}.xml (matched {})",
+                                 c.expected, c.matched)}))
+                << c.name;
+        else
+            EXPECT_EQ(lines, std::vector<std::string>{}) << c.name;
+        // Staying in the car logs nothing more.
+        playerScript->Tick();
+        EXPECT_EQ(log.Matching("[Gearbox]").size(), lines.size()) << c.name;
     }
 }
 

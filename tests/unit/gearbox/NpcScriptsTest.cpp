@@ -1,5 +1,6 @@
 // The NPC controllers: which vehicles of the traffic get one, which are ticked and which lose theirs.
 #include "support/ControllerFixture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,17 @@ TEST_F(NpcScriptsTest, NpcInstancesFollowTheTraffic) {
     UpdateNPC();
     ASSERT_EQ(npcScripts.size(), 1u);
     EXPECT_EQ(npcScripts[0]->vehicle, mine.handle) << "the car the player left is traffic now";
+}
+
+// Only the player's car is logged when it takes a record; traffic takes its records silently.
+TEST_F(NpcScriptsTest, TrafficTakesItsRecordWithoutALogLine) {
+    configs = {Record("model", "adder", "autoload_model")};
+    test::LogCapture log;
+    auto& other = SpawnModel("other", "adder", "P 2");
+    UpdateNPC();
+    ASSERT_EQ(npcScripts.size(), 1u);
+    EXPECT_EQ(other.Get<std::uint8_t>(other.layout.topGear), 4);
+    EXPECT_EQ(log.Matching("[Gearbox]"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 #include "MenuHarness.h"
 
 #include "menu/MenuSettings.h"
+#include "support/LogCapture.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -97,6 +101,54 @@ TEST(MenuSettingsTest, ValuesAreReadByTheirTypeRules) {
         Read read(c.ini);
         c.check(read.menu);
     }
+}
+
+// The release ships no settings_menu.ini, so that an update never replaces the player's: the menu
+// writes the commented defaults when the file is missing, and never touches a file that is there.
+TEST(MenuSettingsTest, AMissingFileIsWrittenWithTheDefaultsAndAPlayersFileIsLeftAlone) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kestrova_menu_defaults_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "settings_menu.ini").string();
+    const auto text = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    };
+    test::LogCapture log;
+
+    Varnel::Menu written;
+    written.SetSettingsFile(path);
+    written.ReadSettings();
+    std::ifstream shipped(std::filesystem::path(KESTROVA_SOURCE_DIR) / "packaging" / "settings_menu.ini");
+    std::string expected;
+    for (std::string line; std::getline(shipped, line);)
+        expected += line + "\r\n";
+    EXPECT_EQ(text(), expected) << "the commented defaults, with Windows line ends";
+    EXPECT_EQ(log.Matching("[Menu]"), std::vector<std::string>{"[ INFO  ] [Menu] Wrote the default menu settings: " + path});
+    EXPECT_EQ(written.controls.keys[0], 219);
+
+    // The player's own file, even one that binds nothing, is read and kept byte for byte.
+    for (const std::string players : {"[MENU]\nMenuKey = F5\n", ""}) {
+        std::ofstream(path, std::ios::binary) << players;
+        log.Reset();
+        Varnel::Menu menu;
+        menu.SetSettingsFile(path);
+        menu.ReadSettings();
+        EXPECT_EQ(text(), players);
+        EXPECT_EQ(log.Matching("[Menu]"), std::vector<std::string>{});
+    }
+
+    // A data folder that cannot take the file: the defaults, and a warning.
+    log.Reset();
+    Varnel::Menu unwritable;
+    unwritable.SetSettingsFile((folder / "missing" / "settings_menu.ini").string());
+    unwritable.ReadSettings();
+    EXPECT_EQ(unwritable.controls.keys[0], 219);
+    EXPECT_EQ(log.Matching("[WARNING] [Menu] Could not write the default menu settings").size(), 1u);
+
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The files the release ships: the base configurations load with the plug-in's own loader and are
-// the two ratio presets; the shipped settings_menu.ini lists every key and reads exactly as no file
-// at all; both also with the Windows line ends scripts/package gives them. The zip itself is
+// the two ratio presets; the settings_menu.ini the plug-in writes when there is none lists every key
+// and reads exactly as no file at all; both also with Windows line ends. The zip itself is
 // checked on the built DLL by the windows preset's release_zip test (tests/wine/check-release-zip.sh).
+// The player's readme lists every section in its contents and every model the base file changes.
 #include "config/ConfigFile.h"
 #include "menu/Menu.h"
 #include "support/LogCapture.h"
 #include "support/ScopedValue.h"
 #include "util/GameVersion.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -143,6 +145,46 @@ TEST(ReleaseFilesTest, ShippedMenuSettingsListEveryKeyAndReadAsTheDefaults) {
         EXPECT_TRUE(same(shipped.scrollerColor, none.scrollerColor));
         EXPECT_TRUE(same(shipped.optionsTextColor, none.optionsTextColor));
         EXPECT_TRUE(same(shipped.optionsBackgroundColor, none.optionsBackgroundColor));
+    }
+}
+
+std::vector<std::string> ReadmeLines() {
+    std::ifstream in(kPackaging / "README.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(ReleaseFilesTest, ReadmeContentsNameEverySectionInOrder) {
+    const auto lines = ReadmeLines();
+    // A section title is the line above a row of dashes as long as it; the contents are the
+    // indented lines after the introduction, up to the first title.
+    std::vector<std::string> titles, contents;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!lines[i].empty() && lines[i] == std::string(lines[i].size(), '-') && lines[i - 1].size() == lines[i].size())
+            titles.push_back(lines[i - 1]);
+    }
+    ASSERT_FALSE(titles.empty());
+    for (const auto& line : lines) {
+        if (line == titles.front())
+            break;
+        if (line.starts_with("  "))
+            contents.push_back(line.substr(2));
+    }
+    EXPECT_EQ(contents, titles);
+}
+
+TEST(ReleaseFilesTest, ReadmeListsEveryModelTheBaseFileChanges) {
+    const test::ScopedValue<std::uint8_t> slots(gearSlotCount, GearSlotCountFor(46));
+    std::string readme;
+    for (const auto& line : ReadmeLines())
+        readme += line + "\n";
+    for (const auto& record : LoadBaseConfigFile((kPackaging / "KestrovaBase.xml").string())) {
+        const bool geometric = record.Description.find("geometric progression") != std::string::npos;
+        const std::string entry = fmt::format("{:<10} {} gears, {}", record.ModelName, static_cast<int>(record.TopGear),
+                                              geometric ? "geometric progression" : "default approximation");
+        EXPECT_NE(readme.find(entry), std::string::npos) << entry;
     }
 }
 
