@@ -28,6 +28,17 @@ inline constexpr float ShiftDownSpeed = 8.0f;
 inline constexpr float LoadResponseRate = 2.0f;
 }  // namespace CvtDefaults
 
+// The editor's limits: the values a record may hold and hand to a vehicle, whether typed, stepped
+// or read from a file.
+namespace GearLimits {
+inline constexpr float MinDriveMaxVel = 1.0f;     // m/s
+inline constexpr float MaxDriveMaxVel = 1000.0f;  // m/s
+inline constexpr float MinReverseRatio = -10.0f;
+inline constexpr float MaxReverseRatio = -0.1f;
+inline constexpr float MinForwardRatio = 0.1f;
+inline constexpr float MaxForwardRatio = 10.0f;
+}  // namespace GearLimits
+
 class CGearConfig {
 public:
     struct SCVT {

@@ -27,16 +27,16 @@ const std::vector<std::string> kSettingsDetails = {"Change script preferences."}
 // The game's own CVT flag in the handling data's flags word.
 constexpr std::uint32_t kHandlingFlagCvt = 0x1000;
 
-constexpr float kMinDriveMaxVel = 1.0f;     // m/s
-constexpr float kMaxDriveMaxVel = 1000.0f;  // m/s
+constexpr float kMinDriveMaxVel = GearLimits::MinDriveMaxVel;
+constexpr float kMaxDriveMaxVel = GearLimits::MaxDriveMaxVel;
 constexpr float kRatioStep = 0.01f;
 
 struct RatioLimits {
     float min;
     float max;
 };
-constexpr RatioLimits kReverseLimits = {-10.0f, -0.1f};
-constexpr RatioLimits kForwardLimits = {0.1f, 10.0f};
+constexpr RatioLimits kReverseLimits = {GearLimits::MinReverseRatio, GearLimits::MaxReverseRatio};
+constexpr RatioLimits kForwardLimits = {GearLimits::MinForwardRatio, GearLimits::MaxForwardRatio};
 
 // Whether the vehicle's ratio array can be reached at all (a read of it would otherwise yield 0).
 bool RatioArrayAddressable(int vehicle) {

@@ -16,6 +16,7 @@ namespace {
 // logged and start-up goes on with the folder chosen so far.
 struct StepFailure {
     std::string step;
+    std::string path;  // the folder the step was taken on
     std::string what;
 };
 
@@ -25,7 +26,7 @@ bool Exists(const fs::path& path) {
     std::error_code ec;
     const auto status = fs::symlink_status(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-        throw StepFailure{"exists", ec.message()};
+        throw StepFailure{"exists", Platform::PathText(path), ec.message()};
     return fs::exists(status) && status.type() != fs::file_type::not_found;
 }
 
@@ -33,12 +34,12 @@ void CreateDirectories(const fs::path& path) {
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-        throw StepFailure{"status", ec.message()};
+        throw StepFailure{"status", Platform::PathText(path), ec.message()};
     if (fs::is_directory(status))
         return;
     fs::create_directories(path, ec);
     if (ec)
-        throw StepFailure{"create_directories", ec.message()};
+        throw StepFailure{"create_directories", Platform::PathText(path), ec.message()};
 }
 
 // Recursive copy: creates what is missing, replaces a destination file only when it is older than
@@ -98,33 +99,65 @@ void SetUpDataFolder(ModuleHandle module) {
         Paths::SetDataFolder(moduleFolder);
 
         std::string dataFolder = moduleFolder;
+        // A local data folder that cannot be tested counts as absent; the line naming it goes into
+        // the log once the log is open.
+        std::string existsFailure;
         try {
             if (Exists(ToPath(localFolder)))
                 dataFolder = localFolder;
+        } catch (const StepFailure& failure) {
+            existsFailure = fmt::format("[Path] {} failed for [{}]: {}", failure.step, failure.path, failure.what);
+        }
+        // Why the module data folder could not be made: the data then goes to the local data
+        // folder, whose log says so.
+        std::string createFailure;
+        try {
             Paths::SetDataFolder(dataFolder);
             logger.SetFile(ToPath(Paths::Join(dataFolder, logName)));
-            CreateDirectories(ToPath(dataFolder));
+            try {
+                CreateDirectories(ToPath(dataFolder));
+            } catch (const StepFailure& failure) {
+                if (dataFolder == localFolder)
+                    throw;
+                createFailure = fmt::format("[Path] {} failed for [{}]: {}", failure.step, failure.path, failure.what);
+            }
         } catch (const StepFailure& failure) {
             Paths::SetDataFolder(dataFolder);
             logger.SetFile(ToPath(Paths::Join(dataFolder, logName)));
             logger.Clear();
-            logger.Write(ERROR, "[Path] {} failed for [{}]: {}", failure.step, dataFolder, failure.what);
+            logger.Write(ERROR, "[Path] {} failed for [{}]: {}", failure.step, failure.path, failure.what);
             return;
         }
-        logger.Clear();
-        if (!logger.Error())
-            return;
+        if (createFailure.empty()) {
+            logger.Clear();
+            if (!logger.Error()) {
+                if (!existsFailure.empty())
+                    logger.Write(ERROR, existsFailure);
+                return;
+            }
+        }
 
-        // The log cannot be written in the chosen folder (a game folder under Program Files, say):
-        // move everything into the local data folder.
+        // The log cannot be written in the chosen folder (a game folder under Program Files, say),
+        // or the folder cannot even be made: move everything into the local data folder.
         try {
             CreateDirectories(ToPath(localFolder));
         } catch (const StepFailure& failure) {
-            logger.Write(ERROR, "[Path] {} failed for [{}]: {}", failure.step, localFolder, failure.what);
+            logger.Write(ERROR, "[Path] {} failed for [{}]: {}", failure.step, failure.path, failure.what);
             return;
         }
         Paths::SetDataFolder(localFolder);
         logger.SetFile(ToPath(Paths::Join(localFolder, logName)));
+        if (!createFailure.empty()) {
+            // Nothing to copy: the module data folder was never made.
+            logger.ClearError();
+            logger.Clear();
+            if (!existsFailure.empty())
+                logger.Write(ERROR, existsFailure);
+            logger.Write(ERROR, createFailure);
+            logger.Write(WARNING, "[Path] Using [{}] instead of [{}], which could not be made.", localFolder,
+                         moduleFolder);
+            return;
+        }
         const auto copyFailures = CopyUpdateExisting(ToPath(moduleFolder), ToPath(localFolder));
         // A log file that came over in the copy is emptied only after it has been made writable;
         // the lines about entries that stayed read-only follow the copy warning.
@@ -136,6 +169,8 @@ void SetUpDataFolder(ModuleHandle module) {
             logger.Write(ERROR, line);
         for (const auto& line : copyFailures)
             logger.Write(ERROR, line);
+        if (!existsFailure.empty())
+            logger.Write(ERROR, existsFailure);
     } catch (const std::exception& e) {
         logger.Write(ERROR, "[Path] Data folder set-up failed: {}", e.what());
     } catch (...) {
