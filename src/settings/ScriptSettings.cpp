@@ -17,34 +17,69 @@ void LogFailure(const char* operation, const char* step, SI_Error code) {
 
 CScriptSettings::CScriptSettings(std::string settingsFile) : settingsFile_(std::move(settingsFile)) {}
 
+namespace {
+
+// The file's values into the two fields (`unit` judged before narrowing).
+void ReadFields(const CSimpleIniA& ini, bool& enableNpc, std::int32_t& unitField) {
+    enableNpc = ini.GetBoolValue("OPTIONS", "EnableNPC", enableNpc);
+    // `long` is 32 bits on Windows and 64 on Linux: judge the value as read, before narrowing.
+    const long unit = ini.GetLongValue("OPTIONS", "Unit", unitField);
+    if (static_cast<unsigned long>(unit) > 1) {
+        logger.Write(WARNING, "[Settings] Invalid option Unit({}), revert to 0", unit);
+        unitField = 0;
+    } else {
+        unitField = static_cast<std::int32_t>(unit);
+    }
+}
+
+}  // namespace
+
 void CScriptSettings::Load() {
     CSimpleIniA ini;
     ini.SetUnicode();
-    const SI_Error result = IniFile::Load(ini, settingsFile_);
-    if (result < 0)
+    std::string reason;
+    bool exists = false;
+    const SI_Error result = IniFile::Load(ini, settingsFile_, reason, exists);
+    if (result < 0) {
         LogFailure("CScriptSettings::Load", "load", result);
-
-    EnableNPC = ini.GetBoolValue("OPTIONS", "EnableNPC", EnableNPC);
-    // `long` is 32 bits on Windows and 64 on Linux: judge the value as read, before narrowing.
-    const long unit = ini.GetLongValue("OPTIONS", "Unit", Unit);
-    if (static_cast<unsigned long>(unit) > 1) {
-        logger.Write(WARNING, "[Settings] Invalid option Unit({}), revert to 0", unit);
-        Unit = 0;
-    } else {
-        Unit = static_cast<std::int32_t>(unit);
+        // A missing file is the first start; anything else is worth its reason.
+        if (exists)
+            logger.Write(ERROR, "[Settings] {}: {}", settingsFile_, reason);
     }
+    unread_ = result < 0 && exists;
+    ReadFields(ini, EnableNPC, Unit);
+    loadedEnableNPC_ = EnableNPC;
+    loadedUnit_ = Unit;
 }
 
 void CScriptSettings::Save() {
     CSimpleIniA ini;
     ini.SetUnicode();
-    const SI_Error loaded = IniFile::Load(ini, settingsFile_);
-    if (loaded < 0)
+    std::string reason;
+    bool exists = false;
+    const SI_Error loaded = IniFile::Load(ini, settingsFile_, reason, exists);
+    if (loaded < 0) {
         LogFailure("CScriptSettings::Save", "load", loaded);
+        if (exists) {
+            // Written now, the file would lose everything it holds.
+            logger.Write(ERROR, "[Settings] {}: {}; not saved, the file is kept as it is", settingsFile_, reason);
+            return;
+        }
+    } else if (unread_) {
+        // The file could not be read at start and can now: what the player did not change since
+        // is taken from it.
+        bool enableNpc = EnableNPC;
+        std::int32_t unit = Unit;
+        ReadFields(ini, enableNpc, unit);
+        if (EnableNPC == loadedEnableNPC_)
+            EnableNPC = enableNpc;
+        if (Unit == loadedUnit_)
+            Unit = unit;
+        unread_ = false;
+    }
 
     ini.SetBoolValue("Options", "EnableNPC", EnableNPC);
     ini.SetLongValue("Options", "Unit", Unit);
-    std::string reason;
     const SI_Error saved = IniFile::SaveWithSignature(ini, settingsFile_, reason);
     if (saved < 0) {
         LogFailure("CScriptSettings::Save", "save", saved);
