@@ -99,9 +99,11 @@ bool IsDeviceName(std::string_view name) {
 // "_" after its part before the first dot ("NUL.X_6" becomes "NUL_.X_6"), on every platform, so
 // both builds give the same name.
 std::string NotADevice(std::string stem) {
-    if (IsDeviceName(stem))
-        stem.insert(std::min(stem.find('.'), stem.size()), "_");
-    return stem;
+    if (!IsDeviceName(stem))
+        return stem;
+    const std::string_view whole(stem);
+    const std::size_t dot = std::min(whole.find('.'), whole.size());
+    return fmt::format("{}_{}", whole.substr(0, dot), whole.substr(dot));
 }
 
 // File system queries that never throw: a path that cannot be converted counts as missing.
