@@ -4,6 +4,7 @@
 #include "util/Logger.h"
 #include "util/Paths.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -42,15 +43,43 @@ void CreateDirectories(const fs::path& path) {
         throw StepFailure{"create_directories", Platform::PathText(path), ec.message()};
 }
 
+// The mark of a copy into the local data folder that has not come to its end (a full disk, a file
+// held open): while it is there, every start copies again what is missing or older.
+constexpr const char* kCopyMark = "copy-incomplete";
+
+// Copies one file, whole or not at all: the content goes to a temporary name beside the target
+// and is renamed over it once complete, so a copy cut short (a full disk) never leaves a cut file
+// that a later start would read as the player's. A target not older than its source is kept.
+void CopyFileWhole(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    std::error_code timeError;
+    if (fs::exists(to, timeError)) {
+        const auto source = fs::last_write_time(from, timeError);
+        if (!timeError && fs::last_write_time(to, timeError) >= source && !timeError)
+            return;
+    }
+    fs::path part = to;
+    part += ".part";
+    if (fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec) && !ec)
+        fs::rename(part, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+    }
+}
+
 // Recursive copy: creates what is missing, replaces a destination file only when it is older than
-// its source, deletes nothing. A linked folder is entered and copied like any other (a player who
+// its source, deletes nothing; each file comes over whole or not at all. A linked folder is entered and copied like any other (a player who
 // keeps Configs elsewhere and links it in gets the files). An entry that cannot be copied (a file another program holds open
 // without sharing, such as the old log) is skipped, so that the entries after it still come over;
-// returns the lines for the entries that failed.
-std::vector<std::string> CopyUpdateExisting(const fs::path& from, const fs::path& to) {
+// returns the lines for the entries that failed. `incomplete` tells whether anything but the old
+// log `oldLog` failed (the log is emptied at start anyway: without it the copy is complete).
+std::vector<std::string> CopyUpdateExisting(const fs::path& from, const fs::path& to, const fs::path& oldLog,
+                                            bool& incomplete) {
     std::vector<std::string> failures;
+    incomplete = false;
     const auto fail = [&](const fs::path& entry, const std::error_code& error) {
         failures.push_back(fmt::format("[Path] copy failed for [{}]: {}", Platform::PathText(entry), error.message()));
+        incomplete = incomplete || entry != oldLog;
     };
     std::error_code ec;
     fs::recursive_directory_iterator it(from, fs::directory_options::follow_directory_symlink, ec);
@@ -60,7 +89,7 @@ std::vector<std::string> CopyUpdateExisting(const fs::path& from, const fs::path
         if (it->is_directory(entryError))
             fs::create_directories(target, entryError);
         else if (!entryError)
-            fs::copy(it->path(), target, fs::copy_options::update_existing, entryError);
+            CopyFileWhole(it->path(), target, entryError);
         if (entryError)
             fail(it->path(), entryError);
     }
@@ -85,6 +114,40 @@ std::vector<std::string> MakeWritable(const fs::path& root) {
         failures.push_back(
             fmt::format("[Path] Failed to set permissions on [{}]: {}.", Platform::PathText(root), ec.message()));
     return failures;
+}
+
+bool IsFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool MakeMark(const std::string& folder) {
+    std::FILE* mark = Platform::OpenFile(Paths::Join(folder, kCopyMark), "wb");
+    return mark != nullptr && std::fclose(mark) == 0;
+}
+
+void RemoveMark(const std::string& folder) {
+    std::error_code ec;
+    fs::remove(ToPath(Paths::Join(folder, kCopyMark)), ec);
+}
+
+// The local data folder holds the mark of a copy cut short: what is missing or older comes over
+// from the module data folder again; the mark goes once nothing failed.
+void CopyAgain(const std::string& moduleFolder, const std::string& localFolder, const std::string& logName) {
+    bool incomplete = false;
+    const auto copyFailures = CopyUpdateExisting(ToPath(moduleFolder), ToPath(localFolder),
+                                                 ToPath(Paths::Join(moduleFolder, logName)), incomplete);
+    const auto permissionFailures = MakeWritable(ToPath(localFolder));
+    logger.Write(WARNING, "[Path] Copied to [{}] from [{}] again: the last copy was not complete.", localFolder,
+                 moduleFolder);
+    for (const auto& line : permissionFailures)
+        logger.Write(ERROR, line);
+    for (const auto& line : copyFailures)
+        logger.Write(ERROR, line);
+    if (!incomplete)
+        RemoveMark(localFolder);
+    else
+        logger.Write(WARNING, "[Path] The copy is not complete; the next start copies again.");
 }
 
 }  // namespace
@@ -133,6 +196,8 @@ void SetUpDataFolder(ModuleHandle module) {
             if (!logger.Error()) {
                 if (!existsFailure.empty())
                     logger.Write(ERROR, existsFailure);
+                if (dataFolder == localFolder && IsFile(ToPath(Paths::Join(localFolder, kCopyMark))))
+                    CopyAgain(moduleFolder, localFolder, logName);
                 return;
             }
         }
@@ -158,7 +223,10 @@ void SetUpDataFolder(ModuleHandle module) {
                          moduleFolder);
             return;
         }
-        const auto copyFailures = CopyUpdateExisting(ToPath(moduleFolder), ToPath(localFolder));
+        const bool marked = MakeMark(localFolder);
+        bool incomplete = false;
+        const auto copyFailures = CopyUpdateExisting(ToPath(moduleFolder), ToPath(localFolder),
+                                                     ToPath(Paths::Join(moduleFolder, logName)), incomplete);
         // A log file that came over in the copy is emptied only after it has been made writable;
         // the lines about entries that stayed read-only follow the copy warning.
         const auto permissionFailures = MakeWritable(ToPath(localFolder));
@@ -169,6 +237,11 @@ void SetUpDataFolder(ModuleHandle module) {
             logger.Write(ERROR, line);
         for (const auto& line : copyFailures)
             logger.Write(ERROR, line);
+        if (incomplete)
+            logger.Write(WARNING, "[Path] The copy is not complete; the next start copies again{}.",
+                         marked ? "" : " (its mark could not be made: copy by hand what is missing)");
+        else
+            RemoveMark(localFolder);
         if (!existsFailure.empty())
             logger.Write(ERROR, existsFailure);
     } catch (const std::exception& e) {
