@@ -23,9 +23,11 @@ struct StepFailure {
 
 fs::path ToPath(const std::string& utf8) { return Platform::ToPath(utf8); }
 
+// Whether a folder or file stands at `path`; a link counts by what it points to, so a link that
+// leads nowhere is no folder (the system's own test follows links).
 bool Exists(const fs::path& path) {
     std::error_code ec;
-    const auto status = fs::symlink_status(path, ec);
+    const auto status = fs::status(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
         throw StepFailure{"exists", Platform::PathText(path), ec.message()};
     return fs::exists(status) && status.type() != fs::file_type::not_found;

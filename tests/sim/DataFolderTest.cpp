@@ -194,5 +194,40 @@ TEST(DataFolderCopyTest, ACopyCutShortLeavesNoCutFileAndIsDoneAgainAtTheNextStar
     EXPECT_EQ(secondLog.find("copy failed"), std::string::npos) << secondLog;
 }
 
+// The local data folder's place as the Local AppData folder shows it: a link that leads nowhere
+// is no data folder (the module data folder is used); a parent that cannot be searched is named
+// in the log line of the failed test (unprivileged).
+TEST(DataFolderCopyTest, ALocalFolderThatCannotBeFoundOrTestedLeavesTheModuleFolder) {
+    {
+        TempRoot root;
+        fs::create_directories(root.LocalAppData() / "Orvessa");
+        fs::create_symlink(root.Path() / "gone", root.LocalDataFolder());
+        const auto result = RunInRoot(root, "frames 1\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string log = ReadFile(root.ModuleDataFolder() / "Kestrova.log");
+        EXPECT_NE(log.find("] [Script] Data path: " + root.ModuleDataFolder().string()), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(root.Path() / "gone"));
+    }
+    const auto& runAs = UnprivilegedPrefix();
+    if (!runAs)
+        GTEST_SKIP() << "no way to run the simulator as an unprivileged user";
+    TempRoot root;
+    fs::create_directories(root.LocalAppData() / "Orvessa");
+    fs::create_directories(root.ModuleDataFolder());
+    fs::permissions(root.Path(), fs::perms::all);
+    fs::permissions(root.Game(), fs::perms::all);
+    fs::permissions(root.ModuleDataFolder(), fs::perms::all);
+    fs::permissions(root.LocalAppData() / "Orvessa", fs::perms::none);
+    const RunOptions options{{"--root", root.Path().string()}, "frames 1\n", false, root.Path(), *runAs};
+    const auto result = RunSim(root.Path() / "work", options);
+    fs::permissions(root.LocalAppData() / "Orvessa", fs::perms::owner_all);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string log = ReadFile(root.ModuleDataFolder() / "Kestrova.log");
+    EXPECT_NE(log.find("[ ERROR ] [Path] exists failed for [" + root.LocalDataFolder().string() + "]: Permission denied"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("] [Script] Data path: " + root.ModuleDataFolder().string()), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace simtest
