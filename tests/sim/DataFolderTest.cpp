@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Sim, DataFolderFallbackTest, testing::Values(false, tru
 // as root; the module data folder is a tmpfs mounted read-only, so that root cannot write the log
 // there either): each file is there whole or not at all, the log says so, and the next start, with
 // room again, copies what is missing.
-TEST(DataFolderCopyTest, ACopyCutShortLeavesNoCutFileAndIsDoneAgainAtTheNextStart) {
+TEST(DataFolderFaultsTest, ACopyCutShortLeavesNoCutFileAndIsDoneAgainAtTheNextStart) {
     TempRoot root;
     fs::create_directories(root.ModuleDataFolder());
     fs::create_directories(root.LocalAppData());
@@ -197,7 +197,7 @@ TEST(DataFolderCopyTest, ACopyCutShortLeavesNoCutFileAndIsDoneAgainAtTheNextStar
 // The local data folder's place as the Local AppData folder shows it: a link that leads nowhere
 // is no data folder (the module data folder is used); a parent that cannot be searched is named
 // in the log line of the failed test (unprivileged).
-TEST(DataFolderCopyTest, ALocalFolderThatCannotBeFoundOrTestedLeavesTheModuleFolder) {
+TEST(DataFolderFaultsTest, ALocalFolderThatCannotBeFoundOrTestedLeavesTheModuleFolder) {
     {
         TempRoot root;
         fs::create_directories(root.LocalAppData() / "Orvessa");
@@ -227,6 +227,26 @@ TEST(DataFolderCopyTest, ALocalFolderThatCannotBeFoundOrTestedLeavesTheModuleFol
               std::string::npos)
         << log;
     EXPECT_NE(log.find("] [Script] Data path: " + root.ModuleDataFolder().string()), std::string::npos) << log;
+}
+
+// A file named Kestrova where the module data folder would be: the folder cannot be made, so the
+// data goes to the local data folder, whose log says why.
+TEST(DataFolderFaultsTest, AModuleFolderThatCannotBeMadeLeadsToTheLocalFolder) {
+    TempRoot root;
+    root.Write("game/Kestrova", "not a folder\n");
+    fs::create_directories(root.LocalAppData());
+    const auto result = RunInRoot(root, "frames 1\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = Lines(ReadFile(root.LocalDataFolder() / "Kestrova.log"));
+    ASSERT_GE(lines.size(), 4u) << "no log in the local data folder";
+    EXPECT_NE(lines[0].find("] [ ERROR ] [Path] create_directories failed for [" + root.ModuleDataFolder().string() + "]: "),
+              std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("] [WARNING] [Path] Using [" + root.LocalDataFolder().string() + "] instead of [" +
+                                   root.ModuleDataFolder().string() + "], which could not be made."))
+        << lines[1];
+    EXPECT_TRUE(lines[3].ends_with("] [Script] Data path: " + root.LocalDataFolder().string())) << lines[3];
+    EXPECT_EQ(ReadFile(root.ModuleDataFolder()), "not a folder\n");
 }
 
 }  // namespace

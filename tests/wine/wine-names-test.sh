@@ -15,6 +15,13 @@
 #             cut in the file name, by whole characters, and kept whole inside the file.
 #   busy      settings_general.ini held open by another program while the menu closes: the save is
 #             given up after a few tries and reported with the system's reason; the file is kept.
+#   long      127 Cyrillic letters saved twice: two names within 255 bytes, both load.
+#   device    a car labelled "NUL.X": its file name is made safe from the NUL device.
+#   held-start settings_general.ini held by another program at start, let go before the menu
+#             closes: the player's values are written back, never the defaults.
+#   full-disk a model-hash repair on a full disk (a small tmpfs, as root): the file is kept.
+#   no-folder a file named Kestrova where the module data folder would be: the local data folder.
+#   module    the plug-in's file named "Kestrova é.asi".
 #   in-place  a Configs folder that refuses new files, with a writable file to repair: the file is
 #             written in place. A link to a file elsewhere is written through and stays a link.
 #
@@ -299,6 +306,18 @@ grep -qE "^\[ ERROR \] \[Path\] create_directories failed for \[.*\\\\game\\\\Ke
   fail "$name: the failed create is not in the log:"$'\n'"$messages"
 has "[ INFO  ] [Script] Data path: $local_data_windows"
 [ "$(cat "$module_data")" = "not a folder" ] || fail "$name: the file named Kestrova was changed"
+
+# --- module: the plug-in's file named beyond ASCII ------------------------------------------------
+new_root module '€ Кострова'
+mkdir -p "$local_data"
+cp "$plugin" "$root/game/Kestrova é.asi"
+printf 'frames 2\n' >"$root/scenario.txt"
+give_to_wine_user "$root" "$local_appdata"
+wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" --module 'Kestrova é.asi' \
+  "$(windows_path "$root/scenario.txt")" >"$root/stdout.txt" 2>"$root/stderr.txt" ||
+  { cat "$root/stdout.txt" "$root/stderr.txt" >&2; fail "$name: the module named 'Kestrova é.asi' did not run"; }
+grep -qF "[Script] Data path: $local_data_windows" "$local_data/Kestrova é.log" ||
+  fail "$name: no log named after the module: $(ls -A "$local_data")"
 
 # --- in-place: a folder that refuses new files; a link written through ---------------------------
 new_root in-place '€ Кострова'
