@@ -37,10 +37,6 @@ std::string ShortestFloat(float value) {
 // Nine significant digits, as printf's "%.9g" writes them (3.3f gives 3.29999995).
 std::string NineDigits(float value) { return fmt::format("{:.9g}", static_cast<double>(value)); }
 
-float FloatOr(pugi::xml_node node, const char* name, float fallback) {
-    const pugi::xml_node child = node.child(name);
-    return child ? child.text().as_float() : fallback;
-}
 
 // The value of `element` as a typed value is taken: not a number is no value (nullopt: the record
 // is not used, as a typed NaN is refused); an infinity becomes the editor's limit on its side. Either
@@ -60,6 +56,21 @@ std::optional<float> FiniteValue(pugi::xml_node element, const std::string& path
         return limit;
     }
     return value;
+}
+
+// A CVT parameter: `fallback` (its default) when the element is absent or holds not a number (the
+// latter logged); an infinity becomes the editor's limit on its side, as in FiniteValue.
+float CvtValue(pugi::xml_node node, const char* name, float fallback, float min, float max, const std::string& path) {
+    const pugi::xml_node child = node.child(name);
+    if (!child)
+        return fallback;
+    const float value = child.text().as_float();
+    if (std::isnan(value)) {
+        logger.Write(WARNING, "[Config] {}: [{}] holds [{}], not a number: {} is used", path, name,
+                     child.text().as_string(), ShortestFloat(fallback));
+        return fallback;
+    }
+    return *FiniteValue(child, path, min, max);
 }
 
 bool IsBlank(const char* text) {
@@ -244,12 +255,18 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
 
     const pugi::xml_node cvtEnable = node.child("CVT.Enable");
     record.CVT.Enable = cvtEnable ? cvtEnable.text().as_bool() : CvtDefaults::Enable;
-    record.CVT.LowRatio = FloatOr(node, "CVT.LowRatio", CvtDefaults::LowRatio);
-    record.CVT.HighRatio = FloatOr(node, "CVT.HighRatio", CvtDefaults::HighRatio);
-    record.CVT.RPMTarget = FloatOr(node, "CVT.RPMTarget", CvtDefaults::RPMTarget);
-    record.CVT.ShiftUpSpeed = FloatOr(node, "CVT.ShiftUpSpeed", CvtDefaults::ShiftUpSpeed);
-    record.CVT.ShiftDownSpeed = FloatOr(node, "CVT.ShiftDownSpeed", CvtDefaults::ShiftDownSpeed);
-    record.CVT.LoadResponseRate = FloatOr(node, "CVT.LoadResponseRate", CvtDefaults::LoadResponseRate);
+    record.CVT.LowRatio =
+        CvtValue(node, "CVT.LowRatio", CvtDefaults::LowRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, path);
+    record.CVT.HighRatio =
+        CvtValue(node, "CVT.HighRatio", CvtDefaults::HighRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, path);
+    record.CVT.RPMTarget = CvtValue(node, "CVT.RPMTarget", CvtDefaults::RPMTarget, CvtLimits::MinRPMTarget,
+                                    CvtLimits::MaxRPMTarget, path);
+    record.CVT.ShiftUpSpeed = CvtValue(node, "CVT.ShiftUpSpeed", CvtDefaults::ShiftUpSpeed, CvtLimits::MinShiftSpeed,
+                                       CvtLimits::MaxShiftSpeed, path);
+    record.CVT.ShiftDownSpeed = CvtValue(node, "CVT.ShiftDownSpeed", CvtDefaults::ShiftDownSpeed,
+                                         CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, path);
+    record.CVT.LoadResponseRate = CvtValue(node, "CVT.LoadResponseRate", CvtDefaults::LoadResponseRate,
+                                           CvtLimits::MinLoadResponseRate, CvtLimits::MaxLoadResponseRate, path);
 
     record.ModelName = modelName.text().as_string();
     record.ModelHash = fromBase || !modelHash ? Joaat(record.ModelName) : modelHash.text().as_uint();

@@ -39,6 +39,18 @@ inline constexpr float MinForwardRatio = 0.1f;
 inline constexpr float MaxForwardRatio = 10.0f;
 }  // namespace GearLimits
 
+// The editor's limits of the simulated CVT's parameters.
+namespace CvtLimits {
+inline constexpr float MinRatio = 0.0f;  // low and high range ratios
+inline constexpr float MaxRatio = 10.0f;
+inline constexpr float MinRPMTarget = 0.01f;
+inline constexpr float MaxRPMTarget = 0.99f;
+inline constexpr float MinShiftSpeed = 0.25f;  // up and down
+inline constexpr float MaxShiftSpeed = 100.0f;
+inline constexpr float MinLoadResponseRate = 0.01f;
+inline constexpr float MaxLoadResponseRate = 10.0f;
+}  // namespace CvtLimits
+
 class CGearConfig {
 public:
     struct SCVT {

@@ -109,20 +109,20 @@ bool CvtOptions(Varnel::Menu& menu, CGearConfig::SCVT& cvt) {
     const std::string upApprox = approx(cvt.ShiftUpSpeed);
     const std::string downApprox = approx(cvt.ShiftDownSpeed);
     bool changed = false;
-    changed |= menu.FloatOption("CVT: Low range ratio", cvt.LowRatio, 0.0f, 10.0f, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Low range ratio", cvt.LowRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, PromptFloat,
                                 {"Gear ratio for low range gearing, essentially \"first gear\"."});
-    changed |= menu.FloatOption("CVT: High range ratio", cvt.HighRatio, 0.0f, 10.0f, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: High range ratio", cvt.HighRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, PromptFloat,
                                 {"Gear ratio for high range gearing, essentially \"top gear\"."});
-    changed |= menu.FloatOption("CVT: RPM Power target", cvt.RPMTarget, 0.01f, 0.99f, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: RPM Power target", cvt.RPMTarget, CvtLimits::MinRPMTarget, CvtLimits::MaxRPMTarget, 0.01f, PromptFloat,
                                 {"Relative RPM where the engine delivers peak power."});
-    changed |= menu.FloatOption("CVT: Shift up speed", cvt.ShiftUpSpeed, 0.25f, 100.0f, 0.25f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Shift up speed", cvt.ShiftUpSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, PromptFloat,
                                 {"Speed at which the CVT can go through the full RPM range when upshifting.",
                                  "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", upApprox});
-    changed |= menu.FloatOption("CVT: Shift down speed", cvt.ShiftDownSpeed, 0.25f, 100.0f, 0.25f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Shift down speed", cvt.ShiftDownSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, PromptFloat,
                                 {"Speed at which the CVT can go through the full RPM range when downshifting. "
                                  "Should be quicker than upshifts.",
                                  "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", downApprox});
-    changed |= menu.FloatOption("CVT: Load response rate", cvt.LoadResponseRate, 0.01f, 10.0f, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Load response rate", cvt.LoadResponseRate, CvtLimits::MinLoadResponseRate, CvtLimits::MaxLoadResponseRate, 0.01f, PromptFloat,
                                 {"Rate at which the CVT closes the gap to the target RPM.", "Higher -> faster response"});
     return changed;
 }

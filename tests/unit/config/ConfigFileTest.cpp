@@ -383,10 +383,13 @@ TEST_F(ConfigFileTest, ValuesThatAreNoFiniteNumberNeverReachARecord) {
         {"Gear0", "1e999", -0.1f, "[Gear0] holds [1e999], not a finite number: -0.1 is used"},
         {"DriveMaxVel", "-infinity", 1.0f, "[DriveMaxVel] holds [-infinity], not a finite number: 1 is used"},
         {"DriveMaxVel", "3e38", 3e38f, ""},
+        // A CVT parameter has a default, which takes the place of not a number.
+        {"CVT.LowRatio", "nan", 3.3f, "[CVT.LowRatio] holds [nan], not a number: 3.3 is used"},
+        {"CVT.ShiftUpSpeed", "inf", 100.0f, "[CVT.ShiftUpSpeed] holds [inf], not a finite number: 100 is used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.element) + " " + c.text);
-        std::string children = kTwoGearChildren;
+        std::string children = kTwoGearChildren + "<CVT.LowRatio>2</CVT.LowRatio><CVT.ShiftUpSpeed>4</CVT.ShiftUpSpeed>";
         const std::string open = std::string("<") + c.element + ">";
         const auto at = children.find(open) + open.size();
         children.replace(at, children.find('<', at) - at, c.text);
@@ -395,8 +398,11 @@ TEST_F(ConfigFileTest, ValuesThatAreNoFiniteNumberNeverReachARecord) {
         const auto loaded = LoadConfigFile(path);
         ASSERT_EQ(loaded.has_value(), c.read.has_value());
         if (loaded) {
-            const float read = std::string(c.element) == "DriveMaxVel" ? loaded->DriveMaxVel
-                                                                       : loaded->Ratios[c.element[4] - '0'];
+            const std::string element = c.element;
+            const float read = element == "DriveMaxVel"      ? loaded->DriveMaxVel
+                               : element == "CVT.LowRatio"     ? loaded->CVT.LowRatio
+                               : element == "CVT.ShiftUpSpeed" ? loaded->CVT.ShiftUpSpeed
+                                                               : loaded->Ratios[element[4] - '0'];
             EXPECT_EQ(read, *c.read);
         }
         std::vector<LogLine> expected;
