@@ -2,6 +2,7 @@
 
 #include "NativeSignatures.h"
 #include "Registry.h"
+#include "Utf8Path.h"
 
 #include <bit>
 #include <cstring>
@@ -157,7 +158,8 @@ const std::uint64_t* Host::FindGlobal(int index) const {
     return it == globals_.end() ? nullptr : it->second.get();
 }
 
-std::filesystem::path Host::ModulePath() const { return options_.root / "game" / options_.moduleName; }
+// The module name is UTF-8 text (a name beyond ASCII reads right on Windows too).
+std::filesystem::path Host::ModulePath() const { return options_.root / "game" / PathFromUtf8(options_.moduleName); }
 
 std::filesystem::path Host::ExecutablePath() const { return options_.root / "game" / options_.exeName; }
 

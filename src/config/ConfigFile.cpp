@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <cstdio>
 #include <exception>
@@ -36,9 +37,40 @@ std::string ShortestFloat(float value) {
 // Nine significant digits, as printf's "%.9g" writes them (3.3f gives 3.29999995).
 std::string NineDigits(float value) { return fmt::format("{:.9g}", static_cast<double>(value)); }
 
-float FloatOr(pugi::xml_node node, const char* name, float fallback) {
+
+// The value of `element` as a typed value is taken: not a number is no value (nullopt: the record
+// is not used, as a typed NaN is refused); an infinity becomes the editor's limit on its side. Either
+// is logged naming the file and the element; the file stays as written. A finite number is kept as
+// written: files made by hand or by earlier versions may hold values beyond the editor's steps.
+std::optional<float> FiniteValue(pugi::xml_node element, const std::string& path, float min, float max) {
+    const float value = element.text().as_float();
+    if (std::isnan(value)) {
+        logger.Write(WARNING, "[Config] {}: [{}] holds [{}], not a number: the configuration is not used", path,
+                     element.name(), element.text().as_string());
+        return std::nullopt;
+    }
+    if (std::isinf(value)) {
+        const float limit = value < 0 ? min : max;
+        logger.Write(WARNING, "[Config] {}: [{}] holds [{}], not a finite number: {} is used", path, element.name(),
+                     element.text().as_string(), ShortestFloat(limit));
+        return limit;
+    }
+    return value;
+}
+
+// A CVT parameter: `fallback` (its default) when the element is absent or holds not a number (the
+// latter logged); an infinity becomes the editor's limit on its side, as in FiniteValue.
+float CvtValue(pugi::xml_node node, const char* name, float fallback, float min, float max, const std::string& path) {
     const pugi::xml_node child = node.child(name);
-    return child ? child.text().as_float() : fallback;
+    if (!child)
+        return fallback;
+    const float value = child.text().as_float();
+    if (std::isnan(value)) {
+        logger.Write(WARNING, "[Config] {}: [{}] holds [{}], not a number: {} is used", path, name,
+                     child.text().as_string(), ShortestFloat(fallback));
+        return fallback;
+    }
+    return *FiniteValue(child, path, min, max);
 }
 
 bool IsBlank(const char* text) {
@@ -50,10 +82,12 @@ bool IsBlank(const char* text) {
 }
 
 // Joins the text pieces of each child element that a comment or processing instruction split (the
-// parser drops those, the pieces stay apart): every value then reads as the whole text, and a
-// repaired file, whose pieces are written side by side, reads back the same. In a value that also
-// holds elements, blank pieces are layout, which the repair's indented writing changes: they count
-// for nothing.
+// parser drops those, the pieces stay apart as neighbours): every value then reads as the whole
+// text, and a repaired file, whose pieces are written side by side, reads back the same. Only
+// neighbouring pieces are joined: text on either side of a CDATA section or an element stays where
+// it is, so the repair writes the value in the order it was written. In a value that also holds
+// elements, blank pieces are layout, which the repair's indented writing changes: they count for
+// nothing.
 void JoinSplitText(pugi::xml_node parent) {
     for (pugi::xml_node element : parent.children()) {
         const bool mixed = static_cast<bool>(element.find_child([](pugi::xml_node child) {
@@ -61,9 +95,17 @@ void JoinSplitText(pugi::xml_node parent) {
         }));
         pugi::xml_node first;
         std::string joined;
+        const auto endRun = [&] {
+            if (first)
+                first.set_value(joined.c_str());
+            first = pugi::xml_node();
+            joined.clear();
+        };
         for (pugi::xml_node piece = element.first_child(); piece;) {
             const pugi::xml_node next = piece.next_sibling();
-            if (piece.type() == pugi::node_pcdata) {
+            if (piece.type() != pugi::node_pcdata) {
+                endRun();
+            } else {
                 if (!(mixed && IsBlank(piece.value())))
                     joined += piece.value();
                 if (!first)
@@ -73,13 +115,26 @@ void JoinSplitText(pugi::xml_node parent) {
             }
             piece = next;
         }
-        if (first)
-            first.set_value(joined.c_str());
+        endRun();
     }
 }
 
 void AppendTextElement(pugi::xml_node parent, const char* name, const std::string& text) {
     parent.append_child(name).text().set(text.c_str());
+}
+
+// Whether the folder of `path` lists an entry of exactly its name. A file system may keep a name
+// otherwise than it was asked to (Wine cuts a name to the 255 bytes of a Linux name, which drops
+// ".xml"); such a file is never read again, so the save has not done its work.
+bool ListedUnderItsName(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path name = path.filename();
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() == name)
+            return true;
+    }
+    return false;
 }
 
 // Saves as the XML library's file save does; a save that fails part-way never leaves a truncated
@@ -90,14 +145,20 @@ bool SaveDocument(const pugi::xml_document& document, const std::string& path, s
     // The player may have removed the folder while the game runs: the save makes it again.
     if (target.has_parent_path() && std::filesystem::create_directory(target.parent_path(), ec))
         logger.Write(INFO, "[Config] Directory [{}] was missing, created it", Platform::PathText(target.parent_path()));
-    return ReplaceFile(
-        path,
-        [&](std::FILE* file) {
-            pugi::xml_writer_file writer(file);
-            document.save(writer);
-            return true;
-        },
-        reason);
+    if (!ReplaceFile(
+            path,
+            [&](std::FILE* file) {
+                pugi::xml_writer_file writer(file);
+                document.save(writer);
+                return true;
+            },
+            reason))
+        return false;
+    if (!ListedUnderItsName(target)) {
+        reason = "the file system keeps it under another name";
+        return false;
+    }
+    return true;
 }
 
 // Only a regular file (or a link to one) is read as a configuration: a folder or a FIFO named like
@@ -180,17 +241,32 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
         const pugi::xml_node ratio = node.child(name.c_str());
         if (!ratio)
             return missing(name);
-        record.Ratios[gear] = ratio.text().as_float();
+        const std::optional<float> value =
+            gear == 0 ? FiniteValue(ratio, path, GearLimits::MinReverseRatio, GearLimits::MaxReverseRatio)
+                      : FiniteValue(ratio, path, GearLimits::MinForwardRatio, GearLimits::MaxForwardRatio);
+        if (!value)
+            return std::nullopt;
+        record.Ratios[gear] = *value;
     }
+    const std::optional<float> finalDrive =
+        FiniteValue(driveMaxVel, path, GearLimits::MinDriveMaxVel, GearLimits::MaxDriveMaxVel);
+    if (!finalDrive)
+        return std::nullopt;
 
     const pugi::xml_node cvtEnable = node.child("CVT.Enable");
     record.CVT.Enable = cvtEnable ? cvtEnable.text().as_bool() : CvtDefaults::Enable;
-    record.CVT.LowRatio = FloatOr(node, "CVT.LowRatio", CvtDefaults::LowRatio);
-    record.CVT.HighRatio = FloatOr(node, "CVT.HighRatio", CvtDefaults::HighRatio);
-    record.CVT.RPMTarget = FloatOr(node, "CVT.RPMTarget", CvtDefaults::RPMTarget);
-    record.CVT.ShiftUpSpeed = FloatOr(node, "CVT.ShiftUpSpeed", CvtDefaults::ShiftUpSpeed);
-    record.CVT.ShiftDownSpeed = FloatOr(node, "CVT.ShiftDownSpeed", CvtDefaults::ShiftDownSpeed);
-    record.CVT.LoadResponseRate = FloatOr(node, "CVT.LoadResponseRate", CvtDefaults::LoadResponseRate);
+    record.CVT.LowRatio =
+        CvtValue(node, "CVT.LowRatio", CvtDefaults::LowRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, path);
+    record.CVT.HighRatio =
+        CvtValue(node, "CVT.HighRatio", CvtDefaults::HighRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, path);
+    record.CVT.RPMTarget = CvtValue(node, "CVT.RPMTarget", CvtDefaults::RPMTarget, CvtLimits::MinRPMTarget,
+                                    CvtLimits::MaxRPMTarget, path);
+    record.CVT.ShiftUpSpeed = CvtValue(node, "CVT.ShiftUpSpeed", CvtDefaults::ShiftUpSpeed, CvtLimits::MinShiftSpeed,
+                                       CvtLimits::MaxShiftSpeed, path);
+    record.CVT.ShiftDownSpeed = CvtValue(node, "CVT.ShiftDownSpeed", CvtDefaults::ShiftDownSpeed,
+                                         CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, path);
+    record.CVT.LoadResponseRate = CvtValue(node, "CVT.LoadResponseRate", CvtDefaults::LoadResponseRate,
+                                           CvtLimits::MinLoadResponseRate, CvtLimits::MaxLoadResponseRate, path);
 
     record.ModelName = modelName.text().as_string();
     record.ModelHash = fromBase || !modelHash ? Joaat(record.ModelName) : modelHash.text().as_uint();
@@ -198,7 +274,7 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     record.LoadType = LoadTypeFromPlate(plate);
     record.Description = description.text().as_string();
     record.TopGear = topGear;
-    record.DriveMaxVel = driveMaxVel.text().as_float();
+    record.DriveMaxVel = *finalDrive;
     record.Unsaved = false;
     record.MarkedForDeletion = false;
     record.ReadOnly = fromBase;

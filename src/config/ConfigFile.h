@@ -16,7 +16,8 @@
 
 // Builds a record from one "Vehicle" element (`node` may be empty). `path` names the file in
 // messages and becomes the record's Path. Base entries always hash their model name and load for
-// the whole model. A top gear that is not below gearSlotCount rejects the element.
+// the whole model. A top gear that is not below gearSlotCount rejects the element, as does a final
+// drive or ratio that is not a number; an infinite one is held to the editor's limit (logged).
 [[nodiscard]] std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::string& path,
                                                           bool fromBase);
 
@@ -29,5 +30,6 @@
 
 // Writes one per-vehicle file; refuses read-only records and a top gear of 255. The file is
 // written beside the target under a temporary name and then moved over it, so a failed save
-// leaves the file that was there untouched.
+// leaves the file that was there untouched. A file the file system keeps under another name than
+// the one asked for (Wine cutting a long name) counts as a failed save.
 [[nodiscard]] bool SaveConfigFile(const CGearConfig& record, const std::string& path);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -43,28 +44,66 @@ std::string SafeFileName(std::string_view text) {
     return safe;
 }
 
-// What a new file's name leaves after `prefix` in the file system's units: its name and its whole
-// path, with the counter that may follow ("_00", up to three digits) and the extension of its
-// temporary file (".xml.tmp"), stay within the file system's limits.
-std::size_t NameRoom(const std::string& folder, const std::string& prefix) {
+// Counters a new file's name may take after its stem ("_00" to "_999"): a folder that holds every
+// one of them gets no new file, the save fails with a clear line instead of searching on.
+constexpr int kMaxCounter = 999;
+
+// A name's length in the two measures a file name is held to: UTF-8 bytes (Linux, and Wine and
+// Proton, which keep a Windows name as a Linux name) and the platform's path units (UTF-16 units on
+// Windows). A UTF-8 text never has fewer bytes than UTF-16 units, so 255 bytes a name keep both.
+struct NameSize {
+    std::size_t bytes = 0;
+    std::size_t pathUnits = 0;
+};
+
+// What a new file's name leaves after `prefix`: its name (in bytes) and its whole path (in the
+// platform's units), with the counter that may follow ("_00", up to three digits) and the
+// extension of its temporary file (".xml.tmp"), stay within the file system's limits.
+NameSize NameRoom(const std::string& folder, const std::string& prefix) {
     constexpr std::size_t kSuffixUnits = std::string_view("_000.xml.tmp").size();
-    const std::size_t name = Platform::NameUnits(prefix) + kSuffixUnits;
+    const std::size_t name = prefix.size() + kSuffixUnits;
     const std::size_t path = Platform::NameUnits(Paths::Join(folder, prefix)) + kSuffixUnits;
-    const std::size_t nameRoom = name < Platform::kMaxNameUnits ? Platform::kMaxNameUnits - name : 0;
-    const std::size_t pathRoom = path < Platform::kMaxPathUnits ? Platform::kMaxPathUnits - path : 0;
-    return std::min(nameRoom, pathRoom);
+    return {name < Platform::kMaxNameUnits ? Platform::kMaxNameUnits - name : 0,
+            path < Platform::kMaxPathUnits ? Platform::kMaxPathUnits - path : 0};
 }
 
-// The longest start of well-formed `text` that is at most `units` long, cut between characters.
-std::string WithinUnits(const std::string& text, std::size_t units) {
+// The longest start of well-formed `text` within `room` in both measures, cut between characters.
+std::string WithinRoom(const std::string& text, NameSize room) {
     std::size_t end = 0;
     while (end < text.size()) {
         const std::size_t length = std::max<std::size_t>(CharacterLength(text, end), 1);
-        if (Platform::NameUnits(std::string_view(text).substr(0, end + length)) > units)
+        const std::string_view start = std::string_view(text).substr(0, end + length);
+        if (start.size() > room.bytes || Platform::NameUnits(start) > room.pathUnits)
             break;
         end += length;
     }
     return text.substr(0, end);
+}
+
+// Windows opens a device, not a file, for a name whose part before the first dot (trailing spaces
+// dropped) is one of these, in any letter case: "NUL.X_..." would write into nothing.
+bool IsDeviceName(std::string_view name) {
+    std::string_view stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    const std::string lower = ToLowerAscii(stem);
+    for (const char* device : {"con", "prn", "aux", "nul"}) {
+        if (lower == device)
+            return true;
+    }
+    return lower.size() == 4 && (lower.rfind("com", 0) == 0 || lower.rfind("lpt", 0) == 0) && lower[3] >= '1' &&
+           lower[3] <= '9';
+}
+
+// `stem` (a file name without its extension) in a form Windows takes as a file: a device name gets
+// "_" after its part before the first dot ("NUL.X_6" becomes "NUL_.X_6"), on every platform, so
+// both builds give the same name.
+std::string NotADevice(std::string stem) {
+    if (!IsDeviceName(stem))
+        return stem;
+    const std::string_view whole(stem);
+    const std::size_t dot = std::min(whole.find('.'), whole.size());
+    return fmt::format("{}_{}", whole.substr(0, dot), whole.substr(dot));
 }
 
 // File system queries that never throw: a path that cannot be converted counts as missing.
@@ -193,31 +232,28 @@ std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std
         }
         // The description inside the file stays whole; its part of the name is cut, by whole
         // characters, to what the file system takes beside the rest.
-        const std::size_t room = NameRoom(folder, base + "_");
-        stem = fmt::format("{}_{}", base, WithinUnits(typed, room));
+        stem = fmt::format("{}_{}", base, WithinRoom(typed, NameRoom(folder, base + "_")));
     }
+    stem = NotADevice(std::move(stem));
 
-    // Every pass compares the whole folder with the current candidate; a match moves the
-    // candidate on to the next counter. Passes repeat until one changes nothing. Names that differ
-    // only in letter case are the same name (Windows' rule, kept on every platform); the file
-    // system is asked as well, so a name it takes as the same by its own rule is never reused.
+    // The stems in the folder, by the file system's letter-case rule (Windows' rule, kept on every
+    // platform): a candidate whose stem matches any of them moves on to the next counter. The file
+    // system is asked as well, so a name it takes as the same by its own rule is never reused. The
+    // counters are bounded: a folder that takes every one ends the search with no name.
+    std::set<std::string> taken;
+    for (const std::string& entry : ListFolder(folder))
+        taken.insert(FileNameCaseKey(Stem(entry)));
     std::string candidate = stem;
-    int counter = 0;
-    const auto taken = [&](const std::string& entry) { return SameFileName(Stem(entry), candidate); };
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (const std::string& entry : ListFolder(folder)) {
-            if (taken(entry)) {
-                candidate = fmt::format("{}_{:02d}", stem, counter++);
-                changed = true;
-            }
-        }
-        if (!changed && Exists(Paths::Join(folder, candidate + ".xml"))) {
-            candidate = fmt::format("{}_{:02d}", stem, counter++);
-            changed = true;
-        }
+    for (int counter = 0;; ++counter) {
+        if (taken.count(FileNameCaseKey(candidate)) == 0 && !Exists(Paths::Join(folder, candidate + ".xml")))
+            return Paths::Join(folder, candidate + ".xml");
+        if (counter > kMaxCounter)
+            break;
+        candidate = fmt::format("{}_{:02d}", stem, counter);
     }
-    return Paths::Join(folder, candidate + ".xml");
+    logger.Write(ERROR, "[Config] No free file name for [{}] in [{}]: every counter up to {} is taken", stem, folder,
+                 kMaxCounter);
+    return {};
 }
 
 void CConfigLibrary::RemoveMarkedConfigFiles() const {

@@ -52,7 +52,10 @@ private:
 // `name` is the typed description (UTF-8), possibly empty. Spaces become '-'; characters a file
 // name may not hold (\ / : ? " < > | *, control characters) and bytes that are not UTF-8 become
 // '_', so the name always stays inside the folder. A description too long for the file system's
-// limits is cut, by whole characters, in the name only. The stem is made unique in the Configs
-// folder against files of any extension, letter case not counting.
+// limits (255 UTF-8 bytes a name, which also keeps it within 255 UTF-16 units) is cut, by whole
+// characters, in the name only. A name Windows would take for a device ("NUL.X_...") gets "_"
+// after its part before the first dot. The stem is made unique in the Configs folder against files
+// of any extension, letter case not counting, by a counter up to "_999"; empty (logged) when every
+// counter is taken.
 [[nodiscard]] std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std::string& name,
                                              int unit);

@@ -28,6 +28,29 @@ inline constexpr float ShiftDownSpeed = 8.0f;
 inline constexpr float LoadResponseRate = 2.0f;
 }  // namespace CvtDefaults
 
+// The editor's limits: the values a record may hold and hand to a vehicle, whether typed, stepped
+// or read from a file.
+namespace GearLimits {
+inline constexpr float MinDriveMaxVel = 1.0f;     // m/s
+inline constexpr float MaxDriveMaxVel = 1000.0f;  // m/s
+inline constexpr float MinReverseRatio = -10.0f;
+inline constexpr float MaxReverseRatio = -0.1f;
+inline constexpr float MinForwardRatio = 0.1f;
+inline constexpr float MaxForwardRatio = 10.0f;
+}  // namespace GearLimits
+
+// The editor's limits of the simulated CVT's parameters.
+namespace CvtLimits {
+inline constexpr float MinRatio = 0.0f;  // low and high range ratios
+inline constexpr float MaxRatio = 10.0f;
+inline constexpr float MinRPMTarget = 0.01f;
+inline constexpr float MaxRPMTarget = 0.99f;
+inline constexpr float MinShiftSpeed = 0.25f;  // up and down
+inline constexpr float MaxShiftSpeed = 100.0f;
+inline constexpr float MinLoadResponseRate = 0.01f;
+inline constexpr float MaxLoadResponseRate = 10.0f;
+}  // namespace CvtLimits
+
 class CGearConfig {
 public:
     struct SCVT {

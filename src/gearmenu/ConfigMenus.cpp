@@ -240,7 +240,7 @@ bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadTyp
     record.LoadType = loadType;
     record.Path = MakeConfigFilePath(script.vehicle, config, *text, unit);
 
-    if (!SaveConfigFile(record, record.Path)) {
+    if (record.Path.empty() || !SaveConfigFile(record, record.Path)) {
         Notify(kFailedToSave);
         return false;
     }

@@ -28,16 +28,16 @@ const std::vector<std::string> kSettingsDetails = {"Change script preferences."}
 // The game's own CVT flag in the handling data's flags word.
 constexpr std::uint32_t kHandlingFlagCvt = 0x1000;
 
-constexpr float kMinDriveMaxVel = 1.0f;     // m/s
-constexpr float kMaxDriveMaxVel = 1000.0f;  // m/s
+constexpr float kMinDriveMaxVel = GearLimits::MinDriveMaxVel;
+constexpr float kMaxDriveMaxVel = GearLimits::MaxDriveMaxVel;
 constexpr float kRatioStep = 0.01f;
 
 struct RatioLimits {
     float min;
     float max;
 };
-constexpr RatioLimits kReverseLimits = {-10.0f, -0.1f};
-constexpr RatioLimits kForwardLimits = {0.1f, 10.0f};
+constexpr RatioLimits kReverseLimits = {GearLimits::MinReverseRatio, GearLimits::MaxReverseRatio};
+constexpr RatioLimits kForwardLimits = {GearLimits::MinForwardRatio, GearLimits::MaxForwardRatio};
 
 // Whether the vehicle's ratio array can be reached at all (a read of it would otherwise yield 0).
 bool RatioArrayAddressable(int vehicle) {
@@ -110,20 +110,20 @@ bool CvtOptions(Varnel::Menu& menu, CGearConfig::SCVT& cvt) {
     const std::string upApprox = approx(cvt.ShiftUpSpeed);
     const std::string downApprox = approx(cvt.ShiftDownSpeed);
     bool changed = false;
-    changed |= menu.FloatOption("CVT: Low range ratio", cvt.LowRatio, 0.0f, 10.0f, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Low range ratio", cvt.LowRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, PromptFloat,
                                 {"Gear ratio for low range gearing, essentially \"first gear\"."});
-    changed |= menu.FloatOption("CVT: High range ratio", cvt.HighRatio, 0.0f, 10.0f, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: High range ratio", cvt.HighRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, PromptFloat,
                                 {"Gear ratio for high range gearing, essentially \"top gear\"."});
-    changed |= menu.FloatOption("CVT: RPM Power target", cvt.RPMTarget, 0.01f, 0.99f, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: RPM Power target", cvt.RPMTarget, CvtLimits::MinRPMTarget, CvtLimits::MaxRPMTarget, 0.01f, PromptFloat,
                                 {"Relative RPM where the engine delivers peak power."});
-    changed |= menu.FloatOption("CVT: Shift up speed", cvt.ShiftUpSpeed, 0.25f, 100.0f, 0.25f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Shift up speed", cvt.ShiftUpSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, PromptFloat,
                                 {"Speed at which the CVT can go through the full RPM range when upshifting.",
                                  "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", upApprox});
-    changed |= menu.FloatOption("CVT: Shift down speed", cvt.ShiftDownSpeed, 0.25f, 100.0f, 0.25f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Shift down speed", cvt.ShiftDownSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, PromptFloat,
                                 {"Speed at which the CVT can go through the full RPM range when downshifting. "
                                  "Should be quicker than upshifts.",
                                  "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", downApprox});
-    changed |= menu.FloatOption("CVT: Load response rate", cvt.LoadResponseRate, 0.01f, 10.0f, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Load response rate", cvt.LoadResponseRate, CvtLimits::MinLoadResponseRate, CvtLimits::MaxLoadResponseRate, 0.01f, PromptFloat,
                                 {"Rate at which the CVT closes the gap to the target RPM.", "Higher -> faster response"});
     return changed;
 }

@@ -3,7 +3,11 @@
 #include "platform/Platform.h"
 #include "util/ReplaceFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace IniFile {
 
@@ -30,13 +34,33 @@ private:
 
 }  // namespace
 
-SI_Error Load(CSimpleIniA& ini, const std::string& path) {
-    std::FILE* file = Platform::OpenFile(path, "rb");
-    if (file == nullptr)
+SI_Error Load(CSimpleIniA& ini, const std::string& path, std::string& reason, bool& exists) {
+    reason.clear();
+    exists = true;
+    std::error_code ec;
+    const auto status = std::filesystem::status(Platform::ToPath(path), ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        reason = "it is not a file";
         return SI_FILE;
+    }
+    std::FILE* file = Platform::OpenFile(path, "rb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        std::string ignored;
+        exists = Platform::ProbeWrite(path, ignored) != Platform::WriteAccess::Missing;
+        return SI_FILE;
+    }
     const SI_Error result = ini.LoadFile(file);
+    if (result < 0)
+        reason = "the file could not be read";
     std::fclose(file);
     return result;
+}
+
+SI_Error Load(CSimpleIniA& ini, const std::string& path) {
+    std::string reason;
+    bool exists = false;
+    return Load(ini, path, reason, exists);
 }
 
 SI_Error SaveWithSignature(const CSimpleIniA& ini, const std::string& path, std::string& reason) {

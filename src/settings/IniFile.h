@@ -16,7 +16,12 @@
 namespace IniFile {
 
 // Loads `ini` from the file at the UTF-8 `path` like CSimpleIniA::LoadFile (SI_FILE when it cannot
-// be opened); the file is opened by its wide name on Windows.
+// be opened); the file is opened by its wide name on Windows. On failure `reason` gets the system's
+// words, and `exists` whether there is a file by that name (one that could not be read: held by
+// another program, unreadable) rather than none.
+// Only a regular file (or a link to one) is read: a folder or a FIFO by that name fails as a file
+// that cannot be opened, as on Windows, where neither opens.
+[[nodiscard]] SI_Error Load(CSimpleIniA& ini, const std::string& path, std::string& reason, bool& exists);
 [[nodiscard]] SI_Error Load(CSimpleIniA& ini, const std::string& path);
 
 // Saves `ini` with the UTF-8 signature like CSimpleIniA::SaveFile ("wb", SI_FILE when the file

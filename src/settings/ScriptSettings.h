@@ -10,7 +10,10 @@ public:
 
     // Reads the file into the fields; a missing file, key or unreadable value keeps the field.
     void Load();
-    // Writes the fields into the file, keeping every other section, key and comment in it.
+    // Writes the fields into the file, keeping every other section, key and comment in it. A file
+    // that exists but could not be read (held by another program at start) is read again first:
+    // a field the player has not changed since Load takes the file's value, so the player's
+    // settings are never written over with defaults; a file that still cannot be read is left alone.
     void Save();
 
     [[nodiscard]] const std::string& File() const { return settingsFile_; }
@@ -23,4 +26,9 @@ public:
 
 private:
     std::string settingsFile_;
+    // Set when Load found a file it could not read; the fields as Load left them.
+    bool unread_ = false;
+    bool loadedEnableNPC_ = false;
+    std::int32_t loadedUnit_ = 0;
+    bool loadedGearboxChart_ = true;
 };

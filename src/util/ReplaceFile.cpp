@@ -52,10 +52,13 @@ bool MoveUntilFree(const std::string& from, const std::string& to, std::string& 
 
 enum class Written { Done, NotMade, Failed };
 
-Written WriteFile(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string& reason) {
+// `openError` gets errno when the file could not be opened (NotMade).
+Written WriteFile(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string& reason,
+                  int& openError) {
     std::FILE* file = Platform::OpenFile(path, "wb");
     if (file == nullptr) {
-        reason = std::strerror(errno);
+        openError = errno;
+        reason = std::strerror(openError);
         return Written::NotMade;
     }
     errno = 0;
@@ -80,23 +83,27 @@ bool Replace(const std::string& path, const std::function<bool(std::FILE*)>& wri
 
     const std::string temporary = target + ".tmp";
     std::string writeReason;
-    const Written written = WriteFile(temporary, write, writeReason);
+    int openError = 0;
+    const Written written = WriteFile(temporary, write, writeReason, openError);
+    std::string ignored;
+    int ignoredError = 0;
     if (written == Written::Done) {
         if (MoveUntilFree(temporary, target, reason))
             return true;
         Remove(temporary);
-        std::string ignored;
-        return inPlaceAllowed && WriteFile(target, write, ignored) == Written::Done;
+        return inPlaceAllowed && WriteFile(target, write, ignored, ignoredError) == Written::Done;
     }
     if (written == Written::Failed)
         Remove(temporary);
-    // A temporary file that could not even be made while nothing has its name: the folder refuses
-    // new files (a folder whose files the player may change but not add to). One that was made and
-    // failed (a full disk), or a folder in its place, is no reason to risk the target.
+    // A temporary file refused for want of permission while nothing has its name: the folder
+    // refuses new files (a folder whose files the player may change but not add to), so the
+    // target is written in place. Any other failure (no space for a new file on a full disk, a
+    // temporary file that was made and failed, a folder in its place) is no reason to risk the
+    // target: a write in place would fail the same way, half-way through the player's file.
     reason = writeReason;
-    std::string ignored;
-    return written == Written::NotMade && !Exists(temporary) && inPlaceAllowed &&
-           WriteFile(target, write, ignored) == Written::Done;
+    const bool refusedByPermission = openError == EACCES || openError == EPERM;
+    return written == Written::NotMade && refusedByPermission && !Exists(temporary) && inPlaceAllowed &&
+           WriteFile(target, write, ignored, ignoredError) == Written::Done;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 namespace simtest {
 namespace {
 
@@ -123,6 +125,129 @@ TEST_P(DataFolderFallbackTest, CopiesTheModuleFolderIntoTheLocalFolderAndWarnsFi
 
 INSTANTIATE_TEST_SUITE_P(Sim, DataFolderFallbackTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "NoLocalAppData" : "LocalAppData"; });
+
+// The copy into the local data folder runs out of room (a small tmpfs, mounted when the tests run
+// as root; the module data folder is a tmpfs mounted read-only, so that root cannot write the log
+// there either): each file is there whole or not at all, the log says so, and the next start, with
+// room again, copies what is missing.
+TEST(DataFolderFaultsTest, ACopyCutShortLeavesNoCutFileAndIsDoneAgainAtTheNextStart) {
+    TempRoot root;
+    fs::create_directories(root.ModuleDataFolder());
+    fs::create_directories(root.LocalAppData());
+    const auto mounted = [](const fs::path& at, const std::string& options, unsigned long flags = 0) {
+        return ::mount("tmpfs", at.c_str(), "tmpfs", flags, options.c_str()) == 0;
+    };
+    if (!mounted(root.ModuleDataFolder(), "size=64k"))
+        GTEST_SKIP() << "no tmpfs can be mounted here (the tests do not run as root)";
+    const std::string settings = "[OPTIONS]\r\nUnit = 1\r\n" + std::string(5000, ';') + "\r\n";
+    const std::string config = "<Vehicle/>" + std::string(10000, ' ');
+    root.Write("game/Kestrova/settings_general.ini", settings);
+    root.Write("game/Kestrova/Configs/a.xml", config);
+    const bool readOnly = mounted(root.ModuleDataFolder(), "size=64k", MS_REMOUNT | MS_RDONLY);
+    // Four pages: room for one of the two files and the log, not for both files.
+    const bool small = mounted(root.LocalAppData(), "size=16k");
+    const auto unmount = [&] {
+        ::umount(root.LocalAppData().c_str());
+        ::umount(root.ModuleDataFolder().c_str());
+    };
+    if (!readOnly || !small) {
+        unmount();
+        FAIL() << "the tmpfs could not be remounted read-only or mounted small";
+    }
+
+    const fs::path local = root.LocalDataFolder();
+    const auto first = RunInRoot(root, "frames 1\n");
+    const std::string firstLog = ReadFile(local / "Kestrova.log");
+    const bool settingsCopied = fs::exists(local / "settings_general.ini");
+    const bool configCopied = fs::exists(local / "Configs" / "a.xml");
+    const bool markLeft = fs::exists(local / "copy-incomplete");
+    const std::string settingsRead = settingsCopied ? ReadFile(local / "settings_general.ini") : settings;
+    const std::string configRead = configCopied ? ReadFile(local / "Configs" / "a.xml") : config;
+    const bool partLeft = fs::exists(local / "settings_general.ini.part") || fs::exists(local / "Configs" / "a.xml.part");
+
+    mounted(root.LocalAppData(), "size=64k", MS_REMOUNT);
+    const auto second = RunInRoot(root, "frames 1\n");
+    const std::string secondLog = ReadFile(local / "Kestrova.log");
+    const std::string settingsAfter = ReadFile(local / "settings_general.ini");
+    const std::string configAfter = ReadFile(local / "Configs" / "a.xml");
+    const bool markAfter = fs::exists(local / "copy-incomplete");
+    unmount();
+
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(settingsCopied, configCopied) << "one file fits, the other does not";
+    EXPECT_EQ(settingsRead, settings);
+    EXPECT_EQ(configRead, config);
+    EXPECT_FALSE(partLeft);
+    EXPECT_TRUE(markLeft);
+    EXPECT_NE(firstLog.find("[Path] copy failed for ["), std::string::npos) << firstLog;
+    EXPECT_NE(firstLog.find("[Path] The copy is not complete; the next start copies again."), std::string::npos)
+        << firstLog;
+
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(settingsAfter, settings);
+    EXPECT_EQ(configAfter, config);
+    EXPECT_FALSE(markAfter);
+    EXPECT_NE(secondLog.find("[Path] Copied to [" + local.string() + "] from [" + root.ModuleDataFolder().string() +
+                             "] again: the last copy was not complete."),
+              std::string::npos)
+        << secondLog;
+    EXPECT_EQ(secondLog.find("copy failed"), std::string::npos) << secondLog;
+}
+
+// The local data folder's place as the Local AppData folder shows it: a link that leads nowhere
+// is no data folder (the module data folder is used); a parent that cannot be searched is named
+// in the log line of the failed test (unprivileged).
+TEST(DataFolderFaultsTest, ALocalFolderThatCannotBeFoundOrTestedLeavesTheModuleFolder) {
+    {
+        TempRoot root;
+        fs::create_directories(root.LocalAppData() / "Orvessa");
+        fs::create_symlink(root.Path() / "gone", root.LocalDataFolder());
+        const auto result = RunInRoot(root, "frames 1\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string log = ReadFile(root.ModuleDataFolder() / "Kestrova.log");
+        EXPECT_NE(log.find("] [Script] Data path: " + root.ModuleDataFolder().string()), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(root.Path() / "gone"));
+    }
+    const auto& runAs = UnprivilegedPrefix();
+    if (!runAs)
+        GTEST_SKIP() << "no way to run the simulator as an unprivileged user";
+    TempRoot root;
+    fs::create_directories(root.LocalAppData() / "Orvessa");
+    fs::create_directories(root.ModuleDataFolder());
+    fs::permissions(root.Path(), fs::perms::all);
+    fs::permissions(root.Game(), fs::perms::all);
+    fs::permissions(root.ModuleDataFolder(), fs::perms::all);
+    fs::permissions(root.LocalAppData() / "Orvessa", fs::perms::none);
+    const RunOptions options{{"--root", root.Path().string()}, "frames 1\n", false, root.Path(), *runAs};
+    const auto result = RunSim(root.Path() / "work", options);
+    fs::permissions(root.LocalAppData() / "Orvessa", fs::perms::owner_all);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string log = ReadFile(root.ModuleDataFolder() / "Kestrova.log");
+    EXPECT_NE(log.find("[ ERROR ] [Path] exists failed for [" + root.LocalDataFolder().string() + "]: Permission denied"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("] [Script] Data path: " + root.ModuleDataFolder().string()), std::string::npos) << log;
+}
+
+// A file named Kestrova where the module data folder would be: the folder cannot be made, so the
+// data goes to the local data folder, whose log says why.
+TEST(DataFolderFaultsTest, AModuleFolderThatCannotBeMadeLeadsToTheLocalFolder) {
+    TempRoot root;
+    root.Write("game/Kestrova", "not a folder\n");
+    fs::create_directories(root.LocalAppData());
+    const auto result = RunInRoot(root, "frames 1\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = Lines(ReadFile(root.LocalDataFolder() / "Kestrova.log"));
+    ASSERT_GE(lines.size(), 4u) << "no log in the local data folder";
+    EXPECT_NE(lines[0].find("] [ ERROR ] [Path] create_directories failed for [" + root.ModuleDataFolder().string() + "]: "),
+              std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("] [WARNING] [Path] Using [" + root.LocalDataFolder().string() + "] instead of [" +
+                                   root.ModuleDataFolder().string() + "], which could not be made."))
+        << lines[1];
+    EXPECT_TRUE(lines[3].ends_with("] [Script] Data path: " + root.LocalDataFolder().string())) << lines[3];
+    EXPECT_EQ(ReadFile(root.ModuleDataFolder()), "not a folder\n");
+}
 
 }  // namespace
 }  // namespace simtest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fmt/format.h>
 
 #include <map>
@@ -188,6 +190,33 @@ INSTANTIATE_TEST_SUITE_P(
                                                "[Navigation]\nSmooth Factor = 1e999\n[Title Text]\nFont = -5\n"
                                                "Alpha = 4096\n"); }}),
     [](const auto& info) { return info.param.name; });
+
+// Both settings files replaced by a folder, then by a FIFO: read as files that cannot be opened,
+// as on Windows; start-up goes on with the defaults, nothing aborts or hangs, nothing is changed.
+TEST_F(FaultsSurvivedTest, SettingsFilesThatAreFoldersOrFifos) {
+    const std::vector<std::string> names = {"game/Kestrova/settings_general.ini", "game/Kestrova/settings_menu.ini"};
+    for (const std::string& name : names) {
+        Forget(name);
+        fs::remove(root.Path() / name);
+    }
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        for (const std::string& name : names) {
+            if (fifo)
+                ASSERT_EQ(::mkfifo((root.Path() / name).c_str(), 0600), 0);
+            else
+                fs::create_directory(root.Path() / name);
+        }
+        Run();
+        EXPECT_TRUE(Has(Log(), "[Settings] CScriptSettings::Load Failed to load, SI_Error [-3]")) << Log();
+        EXPECT_TRUE(Has(Log(), "[Script] Started")) << Log();
+        for (const std::string& name : names) {
+            EXPECT_EQ(fs::is_fifo(root.Path() / name), fifo) << name;
+            EXPECT_EQ(fs::is_directory(root.Path() / name), !fifo) << name;
+            fs::remove(root.Path() / name);
+        }
+    }
+}
 
 class GameBuildsTest : public FaultsSurvivedTest, public testing::WithParamInterface<int> {};
 

@@ -15,6 +15,13 @@
 #             cut in the file name, by whole characters, and kept whole inside the file.
 #   busy      settings_general.ini held open by another program while the menu closes: the save is
 #             given up after a few tries and reported with the system's reason; the file is kept.
+#   long      127 Cyrillic letters saved twice: two names within 255 bytes, both load.
+#   device    a car labelled "NUL.X": its file name is made safe from the NUL device.
+#   held-start settings_general.ini held by another program at start, let go before the menu
+#             closes: the player's values are written back, never the defaults.
+#   full-disk a model-hash repair on a full disk (a small tmpfs, as root): the file is kept.
+#   no-folder a file named Kestrova where the module data folder would be: the local data folder.
+#   module    the plug-in's file named "Kestrova é.asi".
 #   in-place  a Configs folder that refuses new files, with a writable file to repair: the file is
 #             written in place. A link to a file elsewhere is written through and stays a link.
 #
@@ -184,20 +191,51 @@ second=ADDER_7_222kph_CAFÉ-ЖИГУЛИ_00.xml
 [ "$(ls -A "$configs" | sort | tr '\n' '|')" = "$second|$first|" ] || fail "$name: the Configs folder holds: $(ls -A "$configs")"
 grep -qF '<Description>café Жигули</Description>' "$configs/$first" || fail "$name: the first file was overwritten"
 grep -qF '<Description>CAFÉ ЖИГУЛИ</Description>' "$configs/$second" || fail "$name: the second file lacks its description"
-# 127 emoji (254 UTF-16 units) do not fit in a name: the name takes as many whole ones as fit in
-# the 259 units of a path (88 here). Wine keeps that name in a Linux file name of at most 255
-# bytes, so the Unix name on disk is shorter still; the name the plug-in saved is its log line's.
+# 127 emoji (254 UTF-16 units) do not fit in a name: Wine keeps a Windows name as a Linux name of
+# at most 255 bytes, so the name takes as many whole ones as fit in 255 bytes with a counter and
+# ".xml.tmp" (57); the file on disk has exactly the name the log line gives.
 emoji=$(printf '😀%.0s' {1..127})
 play "$(in_adder; combination; tap 187 187 187 201 187 187; printf 'keyboard "%s"\n' "$emoji"; tap 201; combination)"
 saved_line=$(grep -F "[ INFO  ] [Config] Saved new configuration: $local_data_windows\\Configs\\ADDER_7_222kph_😀" <<<"$messages" || true)
 saved_name=${saved_line##*\\}
 [[ $saved_name =~ ^ADDER_7_222kph_(😀)+\.xml$ ]] || fail "$name: no save of a shortened name:"$'\n'"$messages"
 kept=$((($(printf '%s' "$saved_name" | wc -c) - 19) / 4))
-[ "$kept" -eq 88 ] || fail "$name: the name keeps $kept emoji, not 88: $saved_name"
-long=$(ls -A "$configs" | grep '^ADDER_7_222kph_😀' || true)
-[ -n "$long" ] && [ "$(wc -l <<<"$long")" -eq 1 ] || fail "$name: no single file of the long save: $(ls -A "$configs")"
-grep -qF "<Description>$emoji</Description>" "$configs/$long" || fail "$name: the description in the file was cut"
+[ "$kept" -eq 57 ] || fail "$name: the name keeps $kept emoji, not 57: $saved_name"
+[ -f "$configs/$saved_name" ] || fail "$name: the file on disk is not the one saved: $(ls -A "$configs")"
+grep -qF "<Description>$emoji</Description>" "$configs/$saved_name" || fail "$name: the description in the file was cut"
 nothing_misnamed "KestrovaBase.xml|"
+
+# --- long: 127 Cyrillic letters (254 UTF-16 units, 254 bytes) saved twice -------------------------
+# Each name keeps 114 letters (228 bytes) so that it ends in ".xml" on disk; the second save gets
+# "_00". Both files load at the next start; no save loops.
+new_root long '€ Кострова'
+mkdir -p "$local_data/Configs"
+menu_settings "$local_data"
+configs=$local_data/Configs
+cyrillic=$(printf 'Ж%.0s' {1..127})
+stem="ADDER_7_222kph_$(printf 'Ж%.0s' {1..114})"
+play "$(in_adder; combination; tap 187 201 175 202 187 187 201 187; printf 'keyboard "%s"\n' "$cyrillic"; tap 201; combination)"
+has "[ INFO  ] [Config] Saved new configuration: $local_data_windows\\Configs\\$stem.xml"
+# The second start applies the first file; its save rows start with the (greyed) in-place save.
+play "$(in_adder; printf 'dump "%s"\n' "$(windows_path "$root/start.json")"; combination; tap 187 187 187 201 187 187; printf 'keyboard "%s"\n' "$cyrillic"; tap 201; combination)"
+"$jq" -e '.vehicles.car.topGear == 7' "$root/start.json" >/dev/null || fail "$name: the first file was not applied at start"
+has "[ INFO  ] [Config] Saved new configuration: $local_data_windows\\Configs\\${stem}_00.xml"
+[ "$(ls -A "$configs" | sort | tr '\n' '|')" = "$stem.xml|${stem}_00.xml|" ] ||
+  fail "$name: the Configs folder holds: $(ls -A "$configs")"
+play $'vehicle a adder\nenter a\nframes 2\n'
+lacks "parsed with errors"
+state '.vehicles.a.topGear == 7'
+
+# --- device: an add-on car labelled "NUL.X" ----------------------------------------------------
+# Windows opens the NUL device for a name whose part before the first dot is "NUL": the name gets
+# "_" after that part, and the file is there.
+new_root device '€ Кострова'
+mkdir -p "$local_data/Configs"
+menu_settings "$local_data"
+configs=$local_data/Configs
+play "$(printf 'model adder label=NUL.X\n'; in_adder; combination; tap 187 201 175 202 187 187 201 187; printf 'keyboard "d"\n'; tap 201; combination)"
+[ "$(ls -A "$configs")" = "NUL_.X_7_222kph_d.xml" ] || fail "$name: the Configs folder holds: $(ls -A "$configs")"
+has "[ INFO  ] [Config] Saved new configuration: $local_data_windows\\Configs\\NUL_.X_7_222kph_d.xml"
 
 # --- busy: the settings held open by another program --------------------------------------------
 new_root busy '€ Кострова'
@@ -210,11 +248,76 @@ hold_file "$root/game/$(basename "$holder")" "$local_data_windows\\settings_gene
 play "$(in_adder; combination; combination)"
 touch "$root/release"
 wait "$holder_pid" || fail "$name: the lock holder failed: $(cat "$root/holder.txt")"
-has "[ ERROR ] [Settings] CScriptSettings::Save Failed to save, SI_Error [-3]"
-grep -qE "^\[ ERROR \] \[Settings\] $(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$local_data_windows")\\\\settings_general\.ini: .+" <<<"$messages" ||
+# The file cannot even be read again before the save: it is left alone, with the system's reason.
+has "[ ERROR ] [Settings] CScriptSettings::Save Failed to load, SI_Error [-3]"
+grep -qE "^\[ ERROR \] \[Settings\] $(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$local_data_windows")\\\\settings_general\.ini: .+; not saved, the file is kept as it is$" <<<"$messages" ||
   fail "$name: the failed save gives no reason:"$'\n'"$messages"
 [ "$(cat "$settings")" = $'held\r' ] || fail "$name: the held file was changed: $(cat -A "$settings")"
 [ ! -e "$settings.tmp" ] || fail "$name: a temporary file was left"
+
+# --- held-start: the settings held by another program while the game starts, then let go ---------
+# Both loads at start fail with a reason; the menu closed after the file was let go writes the
+# player's EnableNPC and Unit back, never the defaults.
+new_root held-start '€ Кострова'
+mkdir -p "$local_data/Configs"
+menu_settings "$local_data"
+settings=$local_data/settings_general.ini
+printf '[OPTIONS]\r\nEnableNPC = true\r\nUnit = 1\r\n' >"$settings"
+give_to_wine_user "$root" "$local_appdata"
+hold_file "$root/game/$(basename "$holder")" "$local_data_windows\\settings_general.ini"
+play "$(printf 'frames 2\nfile folder release\npause 1000ms\n'; in_adder; combination; combination)"
+wait "$holder_pid" || fail "$name: the lock holder failed: $(cat "$root/holder.txt")"
+has "[ ERROR ] [Settings] CScriptSettings::Load Failed to load, SI_Error [-3]"
+grep -qE "^\[ ERROR \] \[Settings\] .*\\\\settings_general\.ini: .+" <<<"$messages" ||
+  fail "$name: the failed load gives no reason:"$'\n'"$messages"
+grep -q 'EnableNPC = true' "$settings" && grep -q 'Unit = 1' "$settings" ||
+  fail "$name: the player's settings were written over: $(cat -A "$settings")"
+
+# --- full-disk: a repair on a disk with no room left (a small tmpfs; root only) -------------------
+if [ "$(id -u)" -eq 0 ]; then
+  new_root full-disk '€ Кострова'
+  mkdir -p "$local_data/Configs"
+  # One inode for the folder, one for the file, one for the filler: no room for a new file.
+  mount -t tmpfs -o "size=64k,nr_inodes=3,uid=$(id -u "$wine_user"),gid=$(id -g "$wine_user"),mode=0755" tmpfs "$local_data/Configs"
+  trap 'umount "$local_data/Configs" 2>/dev/null || true' EXIT
+  config sentinel 'kept' 4 >"$local_data/Configs/sentinel.xml"
+  cp "$local_data/Configs/sentinel.xml" "$work/names/sentinel.xml"
+  dd if=/dev/zero of="$local_data/Configs/filler" bs=1k 2>/dev/null || true
+  chown "$wine_user:$(id -g "$wine_user")" "$local_data/Configs/sentinel.xml" "$local_data/Configs/filler"
+  play $'vehicle c sentinel\nenter c\nframes 2\n'
+  has "[WARNING] [Config] $local_data_windows\\Configs\\sentinel.xml Missing node [ModelHash]"
+  grep -qE "^\[ ERROR \] \[Config\] .*sentinel\.xml failed to save: .+" <<<"$messages" ||
+    fail "$name: the failed repair gives no reason:"$'\n'"$messages"
+  applied c 4
+  cmp -s "$work/names/sentinel.xml" "$local_data/Configs/sentinel.xml" || fail "$name: the file was changed on a full disk"
+  umount "$local_data/Configs"
+  trap - EXIT
+else
+  echo "full-disk: skipped (a tmpfs needs root)"
+fi
+
+# --- no-folder: a file named Kestrova where the module data folder would be ----------------------
+# The folder cannot be made: the data goes to the local data folder, whose log says why.
+new_root no-folder '€ Кострова'
+rm -rf "$module_data"
+printf 'not a folder\n' >"$module_data"
+play $'vehicle c sentinel\nenter c\nframes 2\n'
+grep -qE "^\[ ERROR \] \[Path\] create_directories failed for \[.*\\\\game\\\\Kestrova\]: .+" <<<"$messages" ||
+  fail "$name: the failed create is not in the log:"$'\n'"$messages"
+has "[ INFO  ] [Script] Data path: $local_data_windows"
+[ "$(cat "$module_data")" = "not a folder" ] || fail "$name: the file named Kestrova was changed"
+
+# --- module: the plug-in's file named beyond ASCII ------------------------------------------------
+new_root module '€ Кострова'
+mkdir -p "$local_data"
+cp "$plugin" "$root/game/Kestrova é.asi"
+printf 'frames 2\n' >"$root/scenario.txt"
+give_to_wine_user "$root" "$local_appdata"
+wine_env wine "$root/game/$(basename "$exe")" --root "$(windows_path "$root")" --module 'Kestrova é.asi' \
+  "$(windows_path "$root/scenario.txt")" >"$root/stdout.txt" 2>"$root/stderr.txt" ||
+  { cat "$root/stdout.txt" "$root/stderr.txt" >&2; fail "$name: the module named 'Kestrova é.asi' did not run"; }
+grep -qF "[Script] Data path: $local_data_windows" "$local_data/Kestrova é.log" ||
+  fail "$name: no log named after the module: $(ls -A "$local_data")"
 
 # --- in-place: a folder that refuses new files; a link written through ---------------------------
 new_root in-place '€ Кострова'

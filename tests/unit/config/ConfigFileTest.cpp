@@ -7,11 +7,14 @@
 #include "util/GameVersion.h"
 #include "util/Joaat.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <bit>
+#include <fstream>
 #include <tuple>
 
 namespace {
@@ -326,12 +329,18 @@ TEST_F(ConfigFileTest, ValuesReadTheSameBeforeAndAfterTheRepair) {
         const char* description;  // the Description element's content as written
         const char* plateRead;
         const char* descriptionRead;
+        const char* rewritten;  // the Description as the repaired file holds it
     };
     const Case cases[] = {
-        {"split by a processing instruction", "KE<?pi?>S 001", "d", "KES 001", "d"},
-        {"white space alone", "  ", "   ", "  ", "   "},
+        {"split by a processing instruction", "KE<?pi?>S 001", "d", "KES 001", "d", "d"},
+        {"white space alone", "  ", "   ", "  ", "   ", "   "},
         // An element inside a value, and a character reference to NUL, which ends the text.
-        {"an element and a NUL inside", "<?p?>\n<x>y</x>\n&#0;tail", "d", "", "d"},
+        {"an element and a NUL inside", "<?p?>\n<x>y</x>\n&#0;tail", "d", "", "d", "d"},
+        // Text is joined across comments only: a CDATA section or an element keeps its place.
+        {"a CDATA section inside", "P", "Tune <![CDATA[<fast>]]> v2", "P", "Tune ", "Tune <![CDATA[<fast>]]> v2"},
+        {"a CDATA section and a comment inside", "P", "Tu<!--c-->ne <![CDATA[x]]> v<!--c-->2", "P", "Tune ",
+         "Tune <![CDATA[x]]> v2"},
+        {"an element inside", "P", "Tune <b>x</b> v2", "P", "Tune ", "Tune <b>x</b> v2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,11 +355,61 @@ TEST_F(ConfigFileTest, ValuesReadTheSameBeforeAndAfterTheRepair) {
         EXPECT_EQ(loaded->Description, c.descriptionRead);
         EXPECT_EQ(loaded->DriveMaxVel, 50.0f);
         ASSERT_NE(Read(path).find("<ModelHash>"), std::string::npos) << "repaired";
+        EXPECT_NE(Read(path).find(std::string("<Description>") + c.rewritten + "</Description>"), std::string::npos)
+            << Read(path);
         const auto again = LoadConfigFile(path);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->PlateText, c.plateRead);
         EXPECT_EQ(again->Description, c.descriptionRead);
         EXPECT_TRUE(*again == *loaded);
+    }
+}
+
+// A value no car can take never reaches a record: not a number leaves the file unused, as a typed
+// NaN is refused; an infinity is held to the editor's limit on its side, as a typed one is. Each
+// is logged naming the file and the element; the file stays as written.
+TEST_F(ConfigFileTest, ValuesThatAreNoFiniteNumberNeverReachARecord) {
+    struct Case {
+        const char* element;
+        const char* text;
+        std::optional<float> read;  // nullopt: the file is not used
+        std::string warning;        // after "[Config] PATH: "
+    };
+    const std::vector<Case> cases = {
+        {"DriveMaxVel", "nan", std::nullopt, "[DriveMaxVel] holds [nan], not a number: the configuration is not used"},
+        {"Gear1", "-nan(1)", std::nullopt, "[Gear1] holds [-nan(1)], not a number: the configuration is not used"},
+        {"Gear2", "inf", 10.0f, "[Gear2] holds [inf], not a finite number: 10 is used"},
+        {"Gear0", "-1e999", -10.0f, "[Gear0] holds [-1e999], not a finite number: -10 is used"},
+        {"Gear0", "1e999", -0.1f, "[Gear0] holds [1e999], not a finite number: -0.1 is used"},
+        {"DriveMaxVel", "-infinity", 1.0f, "[DriveMaxVel] holds [-infinity], not a finite number: 1 is used"},
+        {"DriveMaxVel", "3e38", 3e38f, ""},
+        // A CVT parameter has a default, which takes the place of not a number.
+        {"CVT.LowRatio", "nan", 3.3f, "[CVT.LowRatio] holds [nan], not a number: 3.3 is used"},
+        {"CVT.ShiftUpSpeed", "inf", 100.0f, "[CVT.ShiftUpSpeed] holds [inf], not a finite number: 100 is used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.text);
+        std::string children = kTwoGearChildren + "<CVT.LowRatio>2</CVT.LowRatio><CVT.ShiftUpSpeed>4</CVT.ShiftUpSpeed>";
+        const std::string open = std::string("<") + c.element + ">";
+        const auto at = children.find(open) + open.size();
+        children.replace(at, children.find('<', at) - at, c.text);
+        const std::string file = VehicleXml(children);
+        const std::string path = Write("limits.xml", file);
+        const auto loaded = LoadConfigFile(path);
+        ASSERT_EQ(loaded.has_value(), c.read.has_value());
+        if (loaded) {
+            const std::string element = c.element;
+            const float read = element == "DriveMaxVel"      ? loaded->DriveMaxVel
+                               : element == "CVT.LowRatio"     ? loaded->CVT.LowRatio
+                               : element == "CVT.ShiftUpSpeed" ? loaded->CVT.ShiftUpSpeed
+                                                               : loaded->Ratios[element[4] - '0'];
+            EXPECT_EQ(read, *c.read);
+        }
+        std::vector<LogLine> expected;
+        if (!c.warning.empty())
+            expected.push_back({"WARNING", "[Config] " + path + ": " + c.warning});
+        EXPECT_EQ(log.Take(), expected);
+        EXPECT_EQ(Read(path), file);
     }
 }
 
@@ -452,6 +511,62 @@ TEST_F(ConfigFileTest, SaveThatFailsPartWayKeepsTheFileThatWasThere) {
                                                 {"ERROR", "[Config] " + repairPath +
                                                               " failed to save: No space left on device"}}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(repairPath + ".tmp")));
+}
+
+// A file system with no room left, neither for a new file nor for a byte more: a small tmpfs,
+// mounted when the tests run as root (as CI does), holding `files` and a filler that takes every
+// free block. Unmounted at the end of the scope.
+class FullDisk {
+public:
+    FullDisk(const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& files) : folder_(folder) {
+        fs::create_directories(folder);
+        // One inode for the root folder, one per file, one for the filler: none left for more.
+        const std::string options = fmt::format("size=64k,nr_inodes={}", files.size() + 2);
+        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (!mounted_)
+            return;
+        for (const auto& [name, text] : files)
+            std::ofstream(folder / name, std::ios::binary) << text;
+        std::ofstream filler(folder / "filler", std::ios::binary);
+        const std::string block(512, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+    ~FullDisk() {
+        if (mounted_)
+            ::umount(folder_.c_str());
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    [[nodiscard]] bool Mounted() const { return mounted_; }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(ConfigFileTest, FullDiskLeavesTheFileAsItWas) {
+    // A file of almost a whole block: written in place, it would be cut at the end of the block.
+    std::string tune = kTwoGearFile;
+    tune.insert(tune.find("</Description>"), std::string(4064 - tune.size(), 'x'));
+    const std::string noHash = VehicleXml("<Description>d</Description><ModelName>m</ModelName><PlateText>p</PlateText>"
+                                          "<TopGear>0</TopGear><DriveMaxVel>1</DriveMaxVel><Gear0>1</Gear0>");
+    const fs::path folder = root.Path() / "full";
+    const FullDisk disk(folder, {{"tune.xml", tune}, {"repair.xml", noHash}});
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (the tests do not run as root)";
+    const std::string tunePath = (folder / "tune.xml").string();
+    const std::string repairPath = (folder / "repair.xml").string();
+
+    EXPECT_FALSE(SaveConfigFile(TwoGearRecord(), tunePath));
+    EXPECT_TRUE(LoadConfigFile(repairPath)) << "the record loads although its repair cannot be saved";
+    EXPECT_EQ(Read(tunePath), tune);
+    EXPECT_EQ(Read(repairPath), noHash);
+    EXPECT_EQ(log.Take(),
+              (std::vector<LogLine>{{"ERROR", "[Config] " + tunePath + " failed to save: No space left on device"},
+                                    {"WARNING", "[Config] " + repairPath + " Missing node [ModelHash]"},
+                                    {"ERROR", "[Config] " + repairPath + " failed to save: No space left on device"}}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "util/Joaat.h"
 #include "util/Paths.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -143,6 +144,19 @@ TEST_F(ConfigLibraryTest, NewFileNamesAreCleanAndUnique) {
          "ADDER_6_250kph_" + Repeat("ж", 114) + ".xml"},
         {"only the last extension goes", "ADDER", "", 0, {"ADDER_6_250kph_config.xml.bak"},
          "ADDER_6_250kph_config.xml"},
+        // 60 emoji of four bytes: a name within 255 UTF-16 units can still be beyond the 255 bytes
+        // of a Linux name, which is where Wine and Proton keep it.
+        {"emoji are cut to the bytes of a name", "ADDER", Repeat("😀", 60), 0, {},
+         "ADDER_6_250kph_" + Repeat("😀", 57) + ".xml"},
+        // A name whose part before the first dot, trailing spaces dropped, is a device name would
+        // open the device on Windows.
+        {"device name", "NUL.X", "", 0, {}, "NUL_.X_6_250kph_config.xml"},
+        {"device name in any letter case", "cOm1.A", "", 0, {}, "cOm1_.A_6_250kph_config.xml"},
+        {"device name with trailing spaces", "PRN .X", "", 0, {}, "PRN _.X_6_250kph_config.xml"},
+        {"device name, taken", "LPT9.X", "", 0, {"LPT9_.X_6_250kph_config.xml"}, "LPT9_.X_6_250kph_config_00.xml"},
+        {"no device: more before the dot", "CONSOLE.X", "", 0, {}, "CONSOLE.X_6_250kph_config.xml"},
+        {"no device: COM0", "COM0.X", "", 0, {}, "COM0.X_6_250kph_config.xml"},
+        {"no device without a dot", "AUX", "", 0, {}, "AUX_6_250kph_config.xml"},
     };
     for (const auto& c : cases) {
         fs::remove_all(Configs());
@@ -153,6 +167,18 @@ TEST_F(ConfigLibraryTest, NewFileNamesAreCleanAndUnique) {
             << c.note;
     }
     EXPECT_TRUE(log->Take().empty());
+}
+
+TEST_F(ConfigLibraryTest, AFolderWithEveryCounterTakenGivesNoNameAndSaysSo) {
+    Write("Configs/ADDER_6_250kph_config.xml", "");
+    for (int counter = 0; counter <= 999; ++counter)
+        Write(fmt::format("Configs/ADDER_6_250kph_config_{:02d}.xml", counter), "");
+    EXPECT_EQ(MakeConfigFilePath(kVehicle, SixGears(), "", 0), "");
+    EXPECT_EQ(log->Take(), (std::vector<LogLine>{{"ERROR", "[Config] No free file name for [ADDER_6_250kph_config] in [" +
+                                                               Configs().string() +
+                                                               "]: every counter up to 999 is taken"}}));
+    fs::remove(Configs() / "ADDER_6_250kph_config_999.xml");
+    EXPECT_EQ(MakeConfigFilePath(kVehicle, SixGears(), "", 0), (Configs() / "ADDER_6_250kph_config_999.xml").string());
 }
 
 TEST_F(ConfigLibraryTest, ThreeSavesInARowGetThreeFiles) {

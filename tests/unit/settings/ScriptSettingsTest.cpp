@@ -1,8 +1,12 @@
 #include "settings/ScriptSettings.h"
 
 #include "support/LogCapture.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -187,6 +191,58 @@ TEST_F(ScriptSettingsTest, FailedSaveLeavesThePlayersFileAsItWas) {
     EXPECT_NE(ReadFile().find("Unit = 0"), std::string::npos);
     EXPECT_NE(ReadFile().find("; my note"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(File() + ".tmp"));
+}
+
+// A file that exists but cannot be read at start (another program holds it, here: no read
+// permission) is never written over with defaults: the save reads it again and keeps what it holds
+// for every field the player left alone, or, still unreadable, leaves it alone.
+TEST_F(ScriptSettingsTest, AFileUnreadableAtStartIsNeverWrittenOverWithDefaults) {
+    const std::string original = "[Options]\r\nEnableNPC = false\r\n; mine\r\nUnit = 1\r\n";
+    WriteFile(original);
+    CScriptSettings settings(File());
+    {
+        const test::Unprivileged user({dir.Path(), File(), log.File()});
+        if (!user.Dropped() && ::geteuid() == 0)
+            GTEST_SKIP() << "root reads every file and no user to drop to";
+        std::filesystem::permissions(File(), std::filesystem::perms::none);
+        settings.Load();
+        EXPECT_EQ(settings.Unit, 0);
+        settings.Save();
+        EXPECT_EQ(log.Lines(),
+                  (std::vector<std::string>{
+                      "[ ERROR ] [Settings] CScriptSettings::Load Failed to load, SI_Error [-3]",
+                      "[ ERROR ] [Settings] " + File() + ": Permission denied",
+                      "[ ERROR ] [Settings] CScriptSettings::Save Failed to load, SI_Error [-3]",
+                      "[ ERROR ] [Settings] " + File() + ": Permission denied; not saved, the file is kept as it is"}));
+        std::filesystem::permissions(File(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    EXPECT_EQ(ReadFile(), original);
+
+    // Readable again at the next save: the player's values stay, a change made in the menu wins.
+    settings.EnableNPC = true;
+    settings.Save();
+    EXPECT_TRUE(settings.EnableNPC);
+    EXPECT_EQ(settings.Unit, 1);
+    for (const char* kept : {"EnableNPC = true\r\n", "; mine\r\n", "Unit = 1\r\n"})
+        EXPECT_NE(ReadFile().find(kept), std::string::npos) << kept;
+}
+
+// A folder or a FIFO by the file's name is a file that cannot be read: nothing is read from it,
+// nothing hangs, and it is left as it is.
+TEST_F(ScriptSettingsTest, AFolderOrFifoInTheFilesPlaceIsLeftAlone) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        if (fifo)
+            ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(File());
+        CScriptSettings settings(File());
+        settings.Load();
+        settings.Save();
+        EXPECT_EQ(log.Matching("not saved, the file is kept as it is").size(), fifo ? 2u : 1u);
+        EXPECT_EQ(std::filesystem::is_directory(File()), !fifo);
+        std::filesystem::remove(File());
+    }
 }
 
 }  // namespace
