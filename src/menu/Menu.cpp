@@ -302,7 +302,7 @@ Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vect
                 shown.resize(shown.size() - LastUtf8CharacterSize(shown));
             shown += "...";
         }
-        queueText(textLayer, std::move(shown), optionsFont, leftEdge() + margin, row.top,
+        queueText(DrawLayer::Text, std::move(shown), optionsFont, leftEdge() + margin, row.top,
                   optionTextSize, row.highlighted ? optionsTextSelectColor : optionsTextColor, 1);
 
         if (row.highlighted) {
@@ -313,7 +313,7 @@ Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vect
                 highlightY = highlightY + (row.centre - highlightY) * (1.0f - keep);
                 barY = highlightY;
             }
-            queueSprite(highlightLayer, highlightTextureIndex, menuX, barY, menuWidth, optionHeight, 0.0f, highlight);
+            queueSprite(DrawLayer::Highlight, highlightTextureIndex, menuX, barY, menuWidth, optionHeight, 0.0f, highlight);
             if (!rowDetails.empty())
                 details = rowDetails;
         }
@@ -335,7 +335,7 @@ bool Menu::MenuOption(const std::string& text, const std::string& menuName,
                       const std::vector<std::string>& rowDetails) {
     const Row row = addRow(text, scrollerColor, rowDetails);
     if (row.visible)
-        queueText(textLayer, "2", 3, 0.5f * rightInset, row.top, 0.75f * optionTextSize,
+        queueText(DrawLayer::Text, "2", 3, 0.5f * rightInset, row.top, 0.75f * optionTextSize,
                   row.highlighted ? optionsTextSelectColor : optionsTextColor, 2);
     if (optionPress && row.highlighted) {
         // Cleared so that the rows of the menu entered now do not see the same press.
@@ -351,7 +351,7 @@ bool Menu::BoolOption(const std::string& text, bool& value, const std::vector<st
     if (row.visible) {
         const char* name = row.highlighted ? (value ? "shop_box_tickb" : "shop_box_blankb")
                                            : (value ? "shop_box_tick" : "shop_box_blank");
-        queueSprite(iconLayer, "commonmenu", name, rightEdge() - rightInset, row.centre, 0.0475f / screenRatio(),
+        queueSprite(DrawLayer::Icon, "commonmenu", name, rightEdge() - rightInset, row.centre, 0.0475f / screenRatio(),
                     0.0475f, 0.0f, optionsTextColor);
     }
     if (optionPress && row.highlighted) {

@@ -1,8 +1,10 @@
 #pragma once
 // Varnel::Menu: an immediate-mode in-game menu. Every frame the owner calls CheckKeys(), then the
 // body of the menu named GetCurrentMenuName() (Title, Subtitle, one option call per row), then
-// EndMenu(). Option calls queue their drawing into five layers, replayed back to front at the end
-// of the frame; each returns whether the player acted on its row in this frame.
+// EndMenu(). Option calls queue their drawing as commands in five layers (menu/DrawCommands.h),
+// replayed back to front at the end of the frame; each returns whether the player acted on its row
+// in this frame.
+#include "menu/DrawCommands.h"
 #include "menu/Keys.h"
 #include "menu/MenuControls.h"
 #include "menu/MenuSettings.h"
@@ -18,14 +20,6 @@
 #include <vector>
 
 namespace Varnel {
-
-// Four components 0-255; values read from the settings file are not clamped.
-struct Color {
-    int R;
-    int G;
-    int B;
-    int A;
-};
 
 // A picture for the side panel, under its text lines: filled boxes and short texts placed in
 // fractions of the plot (0, 0 its top left corner, 1, 1 its bottom right), drawn with the host's
@@ -109,6 +103,8 @@ public:
     // Whether row n of this frame (1-based; the next is optionCount + 1) is drawn: the window of
     // maxDisplay rows that holds the highlighted one. A caller skips texts no one will see.
     [[nodiscard]] bool RowVisible(int n) const;
+    // What the last EndMenu that drew handed to the host, as commands; empty before the first.
+    [[nodiscard]] const DrawList& LastDrawnFrame() const { return drawnFrame_; }
 
     // --- members, in this order; the owner and the settings reader set them --------------------------
     std::string imgPrefix = "!IMG:";
@@ -135,11 +131,6 @@ public:
     MenuSettings settings;
     std::function<void()> onOpen;
     std::function<void()> onExit;
-    std::vector<std::function<void()>> backgroundLayer;
-    std::vector<std::function<void()>> barLayer;
-    std::vector<std::function<void()>> highlightLayer;
-    std::vector<std::function<void()>> iconLayer;
-    std::vector<std::function<void()>> textLayer;
     std::vector<std::string> details;  // detail lines of the highlighted row, this frame
     float margin = 0.005f;
     float rightInset = 0.015f;
@@ -198,6 +189,8 @@ private:
     // The host measures the same texts every frame (rows, wrapped details, titles); their widths only
     // change with the screen, so they are kept from the opening of the menu to its next opening.
     mutable std::unordered_map<WidthKey, float, WidthKeyHash> widths_;
+    DrawList frame_;        // this frame's drawing, filled by the body and EndMenu
+    DrawList drawnFrame_;   // the frame drawn last; its room is reused for the next
     std::string hashedCheat_;  // the cheat text whose host hash is cheatHash_
     int cheatHash_ = 0;
 
@@ -225,10 +218,6 @@ private:
 
     // --- drawing -------------------------------------------------------------------------------------
     [[nodiscard]] float measureText(const std::string& text, float scale, int font) const;
-    void drawText(const std::string& text, int font, float x, float y, float scale, Color color, int justify) const;
-    static void drawRect(float x, float y, float width, float height, Color color);
-    static void drawSprite(const std::string& dict, const std::string& name, float x, float y, float width,
-                           float height, float rotation, Color color);
     // Lines of `text` broken at spaces within maxWidth; at most maxLines of them, and words wider than
     // wordLimit (when it is above 0) cut to their visible prefix.
     [[nodiscard]] std::vector<std::string> wrapText(float maxWidth, std::string_view text, float scale, int font,
@@ -251,14 +240,13 @@ private:
     [[nodiscard]] std::pair<std::string, std::string> texture(int textureIndex) const;
     // Horizontal over vertical pixel count of the screen.
     [[nodiscard]] static float screenRatio();
-    void queueText(std::vector<std::function<void()>>& layer, std::string text, int font, float x, float y,
-                   float scale, Color color, int justify);
-    void queueSprite(std::vector<std::function<void()>>& layer, int textureIndex, float x, float y, float width,
+    void queueText(DrawLayer layer, std::string text, int font, float x, float y, float scale, Color color,
+                   int justify);
+    void queueSprite(DrawLayer layer, int textureIndex, float x, float y, float width, float height, float rotation,
+                     Color color);
+    void queueSprite(DrawLayer layer, std::string dict, std::string name, float x, float y, float width,
                      float height, float rotation, Color color);
-    void queueSprite(std::vector<std::function<void()>>& layer, std::string dict, std::string name, float x,
-                     float y, float width, float height, float rotation, Color color);
-    void queueRect(std::vector<std::function<void()>>& layer, float x, float y, float width, float height,
-                   Color color);
+    void queueRect(DrawLayer layer, float x, float y, float width, float height, Color color);
     void drawOptionValue(const std::string& text, const Row& row, int arrows);
     void drawMenuDetails();
     void drawMenuDetails(const std::vector<std::string>& lines, float y0);

@@ -40,7 +40,7 @@ void Menu::drawPanelChart(const PanelChart& chart, float& h) {
         const float y1 = std::clamp(std::max(box.top, box.bottom), 0.0f, 1.0f);
         if (!(x1 > x0) || !(y1 > y0))
             continue;
-        queueRect(barLayer, left + 0.5f * (x0 + x1) * width, top + 0.5f * (y0 + y1) * plotHeight, (x1 - x0) * width,
+        queueRect(DrawLayer::Bar, left + 0.5f * (x0 + x1) * width, top + 0.5f * (y0 + y1) * plotHeight, (x1 - x0) * width,
                   (y1 - y0) * plotHeight, box.color);
     }
 
@@ -56,7 +56,7 @@ void Menu::drawPanelChart(const PanelChart& chart, float& h) {
         const float half = 0.5f * textWidth;
         const float x = std::clamp(left + std::clamp(label.x, 0.0f, 1.0f) * width, left + half, left + width - half);
         const float y = top + std::clamp(label.y, 0.0f, 1.0f) * plotHeight;
-        queueText(textLayer, label.text, optionsFont, x, y, optionTextSize, label.color, 0);
+        queueText(DrawLayer::Text, label.text, optionsFont, x, y, optionTextSize, label.color, 0);
     }
     h += plotHeight + lineHeight + 2.0f * margin;
 }

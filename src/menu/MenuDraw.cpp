@@ -1,9 +1,8 @@
-// Drawing of the menu: the host drawing primitives, the layout of title, rows, footer, details
-// and side panel, and the end-of-frame replay of the five layers, the only place that draws.
+// Drawing of the menu: the host's text measurement, the layout of title, rows, footer, details and
+// side panel as draw commands, and the end-of-frame replay of the frame's list.
 #include "menu/Menu.h"
 
 #include "host/Native.h"
-#include "host/ScriptHook.h"
 #include "menu/MenuNatives.h"
 
 #include "platform/Utf8.h"
@@ -52,34 +51,6 @@ float Menu::measureText(const std::string& text, float scale, int font) const {
         widths_.clear();
     widths_.emplace(std::move(key), width);
     return width;
-}
-
-void Menu::drawText(const std::string& text, int font, float x, float y, float scale, Color color,
-                    int justify) const {
-    // Right-aligned text ends x before the menu's right edge.
-    if (justify == 2)
-        Native::Invoke(Natives::kSetTextWrap, leftEdge(), rightEdge() - x);
-    Native::Invoke(Natives::kSetTextJustification, justify);
-    Native::Invoke(Natives::kSetTextFont, font);
-    // Font 0 draws large and high: it is scaled down and moved down a little.
-    Native::Invoke(Natives::kSetTextScale, 0.0f, font == 0 ? scale * 0.75f : scale);
-    Native::Invoke(Natives::kSetTextColour, color.R, color.G, color.B, color.A);
-    Native::Invoke(Natives::kBeginTextDisplay, "STRING");
-    Native::Invoke(Natives::kAddTextString, text.c_str());
-    Native::Invoke(Natives::kEndTextDisplay, x, font == 0 ? y + 0.003f : y, 0);
-}
-
-void Menu::drawRect(float x, float y, float width, float height, Color color) {
-    Native::Invoke(Natives::kDrawRect, x, y, width, height, color.R, color.G, color.B, color.A, 0);
-}
-
-void Menu::drawSprite(const std::string& dict, const std::string& name, float x, float y, float width,
-                      float height, float rotation, Color color) {
-    if (Native::Bool(Natives::kTextureDictLoaded, dict.c_str()))
-        Native::Invoke(Natives::kDrawSprite, dict.c_str(), name.c_str(), x, y, width, height, rotation, color.R,
-                       color.G, color.B, color.A, 0, 0);
-    else
-        Native::Invoke(Natives::kRequestTextureDict, dict.c_str(), 0);
 }
 
 float Menu::rowTextScale() const { return optionsFont == 0 ? optionTextSize * 0.75f : optionTextSize; }
@@ -193,18 +164,14 @@ void Menu::fitTitle(std::string& title, float& scale, float startScale) const {
 
 // --- queueing ----------------------------------------------------------------------------------------
 
-void Menu::queueText(std::vector<std::function<void()>>& layer, std::string text, int font, float x, float y,
-                     float scale, Color color, int justify) {
-    layer.emplace_back([this, text = std::move(text), font, x, y, scale, color, justify] {
-        drawText(text, font, x, y, scale, color, justify);
-    });
+void Menu::queueText(DrawLayer layer, std::string text, int font, float x, float y, float scale, Color color,
+                     int justify) {
+    frame_.Add(layer, TextCommand{std::move(text), font, x, y, scale, color, justify, leftEdge(), rightEdge()});
 }
 
-void Menu::queueSprite(std::vector<std::function<void()>>& layer, std::string dict, std::string name, float x,
-                       float y, float width, float height, float rotation, Color color) {
-    layer.emplace_back([dict = std::move(dict), name = std::move(name), x, y, width, height, rotation, color] {
-        drawSprite(dict, name, x, y, width, height, rotation, color);
-    });
+void Menu::queueSprite(DrawLayer layer, std::string dict, std::string name, float x, float y, float width,
+                       float height, float rotation, Color color) {
+    frame_.Add(layer, SpriteCommand{std::move(dict), std::move(name), x, y, width, height, rotation, color});
 }
 
 std::pair<std::string, std::string> Menu::texture(int textureIndex) const {
@@ -213,15 +180,14 @@ std::pair<std::string, std::string> Menu::texture(int textureIndex) const {
             index < textureNames.size() ? textureNames[index] : std::string()};
 }
 
-void Menu::queueSprite(std::vector<std::function<void()>>& layer, int textureIndex, float x, float y, float width,
-                       float height, float rotation, Color color) {
+void Menu::queueSprite(DrawLayer layer, int textureIndex, float x, float y, float width, float height,
+                       float rotation, Color color) {
     auto [dict, name] = texture(textureIndex);
     queueSprite(layer, std::move(dict), std::move(name), x, y, width, height, rotation, color);
 }
 
-void Menu::queueRect(std::vector<std::function<void()>>& layer, float x, float y, float width, float height,
-                     Color color) {
-    layer.emplace_back([x, y, width, height, color] { drawRect(x, y, width, height, color); });
+void Menu::queueRect(DrawLayer layer, float x, float y, float width, float height, Color color) {
+    frame_.Add(layer, RectCommand{x, y, width, height, color});
 }
 
 // --- header --------------------------------------------------------------------------------------------
@@ -233,8 +199,8 @@ void Menu::Title(const std::string& title, const std::string& textureDict, const
     const auto lineBreaks = static_cast<float>(std::count(title.begin(), title.end(), '\n'));
     const float textTop = menuY + titleTextOffset + (titleTextSize - textSize) * 2.0f * titleTextOffset -
                           lineBreaks * titleHeight / 5.0f;
-    queueText(textLayer, title, titleFont, menuX, textTop, textSize, titleTextColor, 0);
-    queueSprite(backgroundLayer, textureDict, textureName, menuX, menuY + titleCentreOffset, menuWidth, titleHeight,
+    queueText(DrawLayer::Text, title, titleFont, menuX, textTop, textSize, titleTextColor, 0);
+    queueSprite(DrawLayer::Background, textureDict, textureName, menuX, menuY + titleCentreOffset, menuWidth, titleHeight,
                 0.0f, titleBackgroundColor);
     runningY = titleHeight;
     headerEndY = titleHeight;
@@ -251,9 +217,9 @@ void Menu::Title(const std::string& title) {
 void Menu::Subtitle(const std::string& text) {
     // Subtitles are not shortened: what lies beyond the screen's width is left out.
     const float drawnSize = optionsFont == 0 ? subtitleTextSize * 0.75f : subtitleTextSize;
-    queueText(textLayer, std::string(visiblePrefix(text, kScreenExtent, drawnSize, optionsFont)), optionsFont,
+    queueText(DrawLayer::Text, std::string(visiblePrefix(text, kScreenExtent, drawnSize, optionsFont)), optionsFont,
               leftEdge() + margin, menuY + runningY, subtitleTextSize, titleTextColor, 1);
-    queueRect(barLayer, menuX, menuY + runningY + subtitleCentreOffset, menuWidth, subtitleHeight, kBlack);
+    queueRect(DrawLayer::Bar, menuX, menuY + runningY + subtitleCentreOffset, menuWidth, subtitleHeight, kBlack);
     runningY += subtitleHeight;
     headerEndY += subtitleHeight;
 }
@@ -266,12 +232,12 @@ void Menu::drawOptionValue(const std::string& text, const Row& row, int arrows) 
     if (arrows > 0) {
         arrowWidth = 0.025f / screenRatio();
         const Color arrowColor = row.highlighted ? kBlack : kWhite;
-        queueSprite(iconLayer, "commonmenu", "arrowleft", rightEdge() - rightInset - width - arrowWidth, row.centre,
+        queueSprite(DrawLayer::Icon, "commonmenu", "arrowleft", rightEdge() - rightInset - width - arrowWidth, row.centre,
                     arrowWidth, 0.025f, 0.0f, arrowColor);
-        queueSprite(iconLayer, "commonmenu", "arrowright", rightEdge() - rightInset, row.centre, arrowWidth, 0.025f,
+        queueSprite(DrawLayer::Icon, "commonmenu", "arrowright", rightEdge() - rightInset, row.centre, arrowWidth, 0.025f,
                     0.0f, arrowColor);
     }
-    queueText(textLayer, text, optionsFont, 0.5f * rightInset + arrowWidth, row.top, optionTextSize,
+    queueText(DrawLayer::Text, text, optionsFont, 0.5f * rightInset + arrowWidth, row.top, optionTextSize,
               row.highlighted ? optionsTextSelectColor : optionsTextColor, 2);
 }
 
@@ -282,18 +248,18 @@ void Menu::drawMenuDetails() {
                                 ? menuY + headerEndY + static_cast<float>(maxDisplay) * optionHeight
                                 : menuY + runningY;
     const float footerCentre = footerTop + rowCentreOffset;
-    queueRect(barLayer, menuX, footerCentre, menuWidth, optionHeight, kBlack);
-    queueText(textLayer, std::to_string(currentOption) + " / " + std::to_string(optionCount), optionsFont,
+    queueRect(DrawLayer::Bar, menuX, footerCentre, menuWidth, optionHeight, kBlack);
+    queueText(DrawLayer::Text, std::to_string(currentOption) + " / " + std::to_string(optionCount), optionsFont,
               0.5f * rightInset, footerTop, optionTextSize, titleTextColor, 2);
     const auto shownRows = static_cast<float>(std::min(maxDisplay, optionCount));
-    queueSprite(backgroundLayer, backgroundTextureIndex, menuX, menuY + headerEndY + 0.5f * shownRows * optionHeight,
+    queueSprite(DrawLayer::Background, backgroundTextureIndex, menuX, menuY + headerEndY + 0.5f * shownRows * optionHeight,
                 menuWidth, shownRows * optionHeight, 0.0f, optionsBackgroundColor);
 
     if (!details.empty())
         drawMenuDetails(details, footerCentre + optionHeight / 1.5f);
 
     const auto arrow = [&](float y, float rotation) {
-        queueSprite(iconLayer, "commonmenu", "arrowright", menuX, y, 0.016f, 0.026f, rotation, titleTextColor);
+        queueSprite(DrawLayer::Icon, "commonmenu", "arrowright", menuX, y, 0.016f, 0.026f, rotation, titleTextColor);
     };
     if (currentOption == 1) {
         arrow(footerTop + 0.0175f, 90.0f);
@@ -314,11 +280,11 @@ void Menu::drawMenuDetails(const std::vector<std::string>& lines, float y0) {
         wrapped.insert(wrapped.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     for (std::size_t i = 0; i < wrapped.size(); ++i)
-        queueText(textLayer, wrapped[i], optionsFont, leftEdge() + margin,
+        queueText(DrawLayer::Text, wrapped[i], optionsFont, leftEdge() + margin,
                   y0 + static_cast<float>(i) * detailLineHeight, optionTextSize, optionsTextColor, 1);
-    queueRect(barLayer, menuX, y0, menuWidth, 0.0625f * optionHeight, kBlack);
+    queueRect(DrawLayer::Bar, menuX, y0, menuWidth, 0.0625f * optionHeight, kBlack);
     const float height = static_cast<float>(wrapped.size()) * detailLineHeight + (optionHeight - detailLineHeight);
-    queueSprite(backgroundLayer, backgroundTextureIndex, menuX, y0 + 0.5f * height, menuWidth, height, 0.0f,
+    queueSprite(DrawLayer::Background, backgroundTextureIndex, menuX, y0 + 0.5f * height, menuWidth, height, 0.0f,
                 optionsBackgroundColor);
 }
 
@@ -329,7 +295,7 @@ void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const st
     drawOptionPlusTitle(title);
     // Only a header of exactly one title and one subtitle gets the panel's subtitle bar.
     if (headerEndY == titleHeight + subtitleHeight)
-        queueRect(barLayer, menuX + menuWidth, menuY + titleHeight + subtitleCentreOffset, menuWidth, subtitleHeight,
+        queueRect(DrawLayer::Bar, menuX + menuWidth, menuY + titleHeight + subtitleCentreOffset, menuWidth, subtitleHeight,
                   kBlack);
     float h = 0.0f;
     for (const std::string& line : extras) {
@@ -342,7 +308,7 @@ void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const st
     }
     if (chart)
         drawPanelChart(*chart, h);
-    queueSprite(backgroundLayer, backgroundTextureIndex, menuX + menuWidth, menuY + headerEndY + 0.5f * h, menuWidth,
+    queueSprite(DrawLayer::Background, backgroundTextureIndex, menuX + menuWidth, menuY + headerEndY + 0.5f * h, menuWidth,
                 h, 0.0f, optionsBackgroundColor);
 }
 
@@ -351,8 +317,8 @@ void Menu::drawOptionPlusTitle(const std::string& title) {
     float size = titleTextSize;
     fitTitle(fitted, size, titleTextSize);
     const float x0 = menuX + menuWidth;
-    queueText(textLayer, std::move(fitted), titleFont, x0, menuY + titleTextOffset, size, titleTextColor, 0);
-    queueSprite(backgroundLayer, titleTextureIndex, x0, menuY + titleCentreOffset, menuWidth, titleHeight, 180.0f,
+    queueText(DrawLayer::Text, std::move(fitted), titleFont, x0, menuY + titleTextOffset, size, titleTextColor, 0);
+    queueSprite(DrawLayer::Background, titleTextureIndex, x0, menuY + titleCentreOffset, menuWidth, titleHeight, 180.0f,
                 titleBackgroundColor);
 }
 
@@ -361,7 +327,7 @@ void Menu::drawOptionPlusText(const std::string& line, float& h) {
     const std::vector<std::string> lines =
         wrapShown(menuWidth, line, rowTextScale(), optionsFont, top, 0.8f * optionHeight);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        queueText(textLayer, lines[i], optionsFont, rightEdge() + margin,
+        queueText(DrawLayer::Text, lines[i], optionsFont, rightEdge() + margin,
                   top + static_cast<float>(i) * 0.8f * optionHeight, optionTextSize, optionsTextColor, 1);
     h += static_cast<float>(lines.size()) * 0.8f * optionHeight;
 }
@@ -380,7 +346,7 @@ void Menu::drawOptionPlusSprite(const std::string& line, float& h) {
     const float imageWidth = menuWidth - 2.0f * margin;
     const float aspect = Native::Float(Natives::kAspectRatio, false);
     const float spriteHeight = imageWidth / static_cast<float>(width) * static_cast<float>(height) * aspect;
-    queueSprite(iconLayer, dict, name, rightEdge() + margin + 0.5f * imageWidth, top + 0.5f * spriteHeight + margin,
+    queueSprite(DrawLayer::Icon, dict, name, rightEdge() + margin + 0.5f * imageWidth, top + 0.5f * spriteHeight + margin,
                 imageWidth, spriteHeight, 0.0f, titleTextColor);
     h += 2.0f * margin + spriteHeight;
 }
@@ -414,14 +380,14 @@ void Menu::drawOptionPlusImage(const std::string& line, float& h) {
         imageWidth *= q;
         offsetX = q * safeOffset;
     }
-    // Drawn at once, so the image shows above the whole menu.
-    drawTexture(id, 0, -9999, 60, imageWidth, imageHeight, 0.0f, 0.0f, offsetX + x, safeOffset + y, 0.0f, aspect,
-                1.0f, 1.0f, 1.0f, 1.0f);
+    // A host texture: the host draws it in its own pass, above the whole menu.
+    frame_.textures.push_back(TextureCommand{id, 0, -9999, 60, imageWidth, imageHeight, 0.0f, 0.0f, offsetX + x,
+                                             safeOffset + y, 0.0f, aspect, 1.0f, 1.0f, 1.0f, 1.0f});
     h += aspect * imageHeight + 2.0f * margin;
 }
 
 void Menu::drawOptionPlusFormatError(const std::string& line, float& h) {
-    queueText(textLayer, "Format error: " + line, optionsFont, rightEdge() + margin, menuY + headerEndY + h,
+    queueText(DrawLayer::Text, "Format error: " + line, optionsFont, rightEdge() + margin, menuY + headerEndY + h,
               optionTextSize, optionsTextColor, 1);
     h += optionHeight;
 }
@@ -429,14 +395,10 @@ void Menu::drawOptionPlusFormatError(const std::string& line, float& h) {
 // --- end of frame ----------------------------------------------------------------------------------
 
 void Menu::drawLayers() {
-    Native::Invoke(Natives::kSetDrawAlign, 76, 84);
-    Native::Invoke(Natives::kSetDrawAlignParams, 0.0f, 0.0f, 0.0f, 0.0f);
-    for (auto* layer : {&backgroundLayer, &barLayer, &highlightLayer, &iconLayer, &textLayer}) {
-        for (const auto& draw : *layer)
-            draw();
-        layer->clear();
-    }
-    Native::Invoke(Natives::kResetDrawAlign);
+    ReplayDrawList(frame_);
+    // The drawn frame is kept for reading; the older list's room takes the next frame.
+    std::swap(frame_, drawnFrame_);
+    frame_.Clear();
     details.clear();
 }
 
