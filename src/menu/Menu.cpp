@@ -313,7 +313,8 @@ Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vect
                 highlightY = highlightY + (row.centre - highlightY) * (1.0f - keep);
                 barY = highlightY;
             }
-            queueSprite(DrawLayer::Highlight, highlightTextureIndex, menuX, barY, menuWidth, optionHeight, 0.0f, highlight);
+            queueSprite(DrawLayer::Highlight, highlightTextureIndex, menuX, barY, menuWidth, optionHeight, 0.0f,
+                        highlight);
             if (!rowDetails.empty())
                 details = rowDetails;
         }

@@ -189,8 +189,8 @@ private:
     // The host measures the same texts every frame (rows, wrapped details, titles); their widths only
     // change with the screen, so they are kept from the opening of the menu to its next opening.
     mutable std::unordered_map<WidthKey, float, WidthKeyHash> widths_;
-    DrawList frame_;        // this frame's drawing, filled by the body and EndMenu
-    DrawList drawnFrame_;   // the frame drawn last; its room is reused for the next
+    DrawList frame_;       // this frame's drawing, filled by the body and EndMenu
+    DrawList drawnFrame_;  // the frame drawn last; its room is reused for the next
     std::string hashedCheat_;  // the cheat text whose host hash is cheatHash_
     int cheatHash_ = 0;
 

@@ -40,8 +40,8 @@ void Menu::drawPanelChart(const PanelChart& chart, float& h) {
         const float y1 = std::clamp(std::max(box.top, box.bottom), 0.0f, 1.0f);
         if (!(x1 > x0) || !(y1 > y0))
             continue;
-        queueRect(DrawLayer::Bar, left + 0.5f * (x0 + x1) * width, top + 0.5f * (y0 + y1) * plotHeight, (x1 - x0) * width,
-                  (y1 - y0) * plotHeight, box.color);
+        queueRect(DrawLayer::Bar, left + 0.5f * (x0 + x1) * width, top + 0.5f * (y0 + y1) * plotHeight,
+                  (x1 - x0) * width, (y1 - y0) * plotHeight, box.color);
     }
 
     const float scale = rowTextScale();

@@ -200,8 +200,8 @@ void Menu::Title(const std::string& title, const std::string& textureDict, const
     const float textTop = menuY + titleTextOffset + (titleTextSize - textSize) * 2.0f * titleTextOffset -
                           lineBreaks * titleHeight / 5.0f;
     queueText(DrawLayer::Text, title, titleFont, menuX, textTop, textSize, titleTextColor, 0);
-    queueSprite(DrawLayer::Background, textureDict, textureName, menuX, menuY + titleCentreOffset, menuWidth, titleHeight,
-                0.0f, titleBackgroundColor);
+    queueSprite(DrawLayer::Background, textureDict, textureName, menuX, menuY + titleCentreOffset, menuWidth,
+                titleHeight, 0.0f, titleBackgroundColor);
     runningY = titleHeight;
     headerEndY = titleHeight;
 }
@@ -232,10 +232,10 @@ void Menu::drawOptionValue(const std::string& text, const Row& row, int arrows) 
     if (arrows > 0) {
         arrowWidth = 0.025f / screenRatio();
         const Color arrowColor = row.highlighted ? kBlack : kWhite;
-        queueSprite(DrawLayer::Icon, "commonmenu", "arrowleft", rightEdge() - rightInset - width - arrowWidth, row.centre,
-                    arrowWidth, 0.025f, 0.0f, arrowColor);
-        queueSprite(DrawLayer::Icon, "commonmenu", "arrowright", rightEdge() - rightInset, row.centre, arrowWidth, 0.025f,
-                    0.0f, arrowColor);
+        queueSprite(DrawLayer::Icon, "commonmenu", "arrowleft", rightEdge() - rightInset - width - arrowWidth,
+                    row.centre, arrowWidth, 0.025f, 0.0f, arrowColor);
+        queueSprite(DrawLayer::Icon, "commonmenu", "arrowright", rightEdge() - rightInset, row.centre, arrowWidth,
+                    0.025f, 0.0f, arrowColor);
     }
     queueText(DrawLayer::Text, text, optionsFont, 0.5f * rightInset + arrowWidth, row.top, optionTextSize,
               row.highlighted ? optionsTextSelectColor : optionsTextColor, 2);
@@ -252,8 +252,9 @@ void Menu::drawMenuDetails() {
     queueText(DrawLayer::Text, std::to_string(currentOption) + " / " + std::to_string(optionCount), optionsFont,
               0.5f * rightInset, footerTop, optionTextSize, titleTextColor, 2);
     const auto shownRows = static_cast<float>(std::min(maxDisplay, optionCount));
-    queueSprite(DrawLayer::Background, backgroundTextureIndex, menuX, menuY + headerEndY + 0.5f * shownRows * optionHeight,
-                menuWidth, shownRows * optionHeight, 0.0f, optionsBackgroundColor);
+    queueSprite(DrawLayer::Background, backgroundTextureIndex, menuX,
+                menuY + headerEndY + 0.5f * shownRows * optionHeight, menuWidth, shownRows * optionHeight, 0.0f,
+                optionsBackgroundColor);
 
     if (!details.empty())
         drawMenuDetails(details, footerCentre + optionHeight / 1.5f);
@@ -295,8 +296,8 @@ void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const st
     drawOptionPlusTitle(title);
     // Only a header of exactly one title and one subtitle gets the panel's subtitle bar.
     if (headerEndY == titleHeight + subtitleHeight)
-        queueRect(DrawLayer::Bar, menuX + menuWidth, menuY + titleHeight + subtitleCentreOffset, menuWidth, subtitleHeight,
-                  kBlack);
+        queueRect(DrawLayer::Bar, menuX + menuWidth, menuY + titleHeight + subtitleCentreOffset, menuWidth,
+                  subtitleHeight, kBlack);
     float h = 0.0f;
     for (const std::string& line : extras) {
         if (line.starts_with(imgPrefix))
@@ -308,8 +309,8 @@ void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const st
     }
     if (chart)
         drawPanelChart(*chart, h);
-    queueSprite(DrawLayer::Background, backgroundTextureIndex, menuX + menuWidth, menuY + headerEndY + 0.5f * h, menuWidth,
-                h, 0.0f, optionsBackgroundColor);
+    queueSprite(DrawLayer::Background, backgroundTextureIndex, menuX + menuWidth, menuY + headerEndY + 0.5f * h,
+                menuWidth, h, 0.0f, optionsBackgroundColor);
 }
 
 void Menu::drawOptionPlusTitle(const std::string& title) {
@@ -346,8 +347,8 @@ void Menu::drawOptionPlusSprite(const std::string& line, float& h) {
     const float imageWidth = menuWidth - 2.0f * margin;
     const float aspect = Native::Float(Natives::kAspectRatio, false);
     const float spriteHeight = imageWidth / static_cast<float>(width) * static_cast<float>(height) * aspect;
-    queueSprite(DrawLayer::Icon, dict, name, rightEdge() + margin + 0.5f * imageWidth, top + 0.5f * spriteHeight + margin,
-                imageWidth, spriteHeight, 0.0f, titleTextColor);
+    queueSprite(DrawLayer::Icon, dict, name, rightEdge() + margin + 0.5f * imageWidth,
+                top + 0.5f * spriteHeight + margin, imageWidth, spriteHeight, 0.0f, titleTextColor);
     h += 2.0f * margin + spriteHeight;
 }
 
