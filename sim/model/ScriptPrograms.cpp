@@ -55,10 +55,7 @@ struct ProgramState {
     std::array<unsigned char, 64> otherProgram{};    // a loaded program of another script
 };
 
-ProgramState& State() {
-    static ProgramState state;
-    return state;
-}
+ProgramState& State() { return Host::Get().Model<ProgramState>(); }
 
 template <typename T>
 void Put(unsigned char* at, T value) {
