@@ -46,7 +46,15 @@ struct Entry {
     std::uint32_t hash;
 };
 
+struct ProgramState;
+void BuildCode(ProgramState& state);
+
+// Made with the code of its (default) selector program, as the host has it from the start.
 struct ProgramState {
+    ProgramState() { BuildCode(*this); }
+    ProgramState(const ProgramState&) = delete;
+    ProgramState& operator=(const ProgramState&) = delete;
+
     SelectorProgram setup;
     std::vector<unsigned char> entries;              // 16 bytes per entry
     std::array<unsigned char, 64> selector{};        // the program header
@@ -124,7 +132,6 @@ void BuildTable(const Host& host) {
 }
 
 void Install(Host& host) {
-    BuildCode(State());
     host.AddFrameStep([&host] {
         if (host.imageBase == 0) {
             host.imageBase = ScriptArenaBase();
