@@ -112,7 +112,7 @@ public:
     // undoes it.
     void OverrideNative(std::uint64_t hash, NativeHandler handler);
     // Puts back the model's handler of every overridden native (a native the model does not know
-    // becomes unknown again). The unit tests' main calls it around every test.
+    // becomes unknown again). Reset puts back every native as the model installed it.
     void RestoreNatives();
     void NativeInit(std::uint64_t hash);
     void NativePush(std::uint64_t value);
