@@ -23,16 +23,63 @@ std::string NativeContext::Text(std::size_t i) const {
 
 void NativeContext::ReturnFloat(float value) { result = std::bit_cast<std::uint32_t>(value); }
 
+namespace {
+// Never destroyed: the script fiber may still be parked inside a wait when the process ends.
+Host* theHost = nullptr;
+}  // namespace
+
 Host& Host::Get() {
-    // Never destroyed: the script fiber may still be parked inside a wait when the process ends.
-    static Host* host = new Host();
-    return *host;
+    // Set before the parts are installed: a part may reach its state through the host.
+    if (!theHost) {
+        theHost = new Host();
+        theHost->InstallParts();
+    }
+    return *theHost;
 }
 
-Host::Host() {
+Host::Host() = default;
+
+void Host::InstallParts() {
     RegisterCoreNatives(*this);
     for (const auto& part : ModelParts())
         part(*this);
+    installed_.natives = natives_;
+    installed_.allVehicles = allVehicles;
+    installed_.imageBase = imageBase;
+    installed_.imageSize = imageSize;
+    installed_.exports = exports;
+    installed_.callSteps = callSteps_.size();
+    installed_.frameSteps = frameSteps_.size();
+    installed_.frameEndSteps = frameEndSteps_.size();
+}
+
+void Host::Reset() {
+    overridden_.clear();
+    natives_ = installed_.natives;
+    ClearUnknownNatives();
+    nativeCalls_.clear();
+    callSteps_.resize(installed_.callSteps);
+    frameSteps_.resize(installed_.frameSteps);
+    frameEndSteps_.resize(installed_.frameEndSteps);
+    allVehicles = installed_.allVehicles;
+    imageBase = installed_.imageBase;
+    imageSize = installed_.imageSize;
+    exports = installed_.exports;
+    textureDraws.clear();
+    keysDown.fill(false);
+    focus = true;
+    globals_.clear();
+    options_ = {};
+    fps_ = kStartFps;
+    // A script left registered would run the frames of the next user; its fiber stays parked where
+    // it waits, as after a restart.
+    if (fiber_)
+        retiredFibers_.push_back(std::move(fiber_));
+    module_ = nullptr;
+    entry_ = nullptr;
+    wakeAtMs_ = 0;
+    firstFrameWaitMs_.reset();
+    model_.Reset();
 }
 
 void Host::Configure(const Options& options) { options_ = options; }

@@ -2,6 +2,8 @@
 // The simulated host: a deterministic model of what the plug-in sees of the game. It is written
 // from what the plug-in expects of the host and shares no code with the plug-in (no hash, no
 // pattern table, no file format), so a fault in the plug-in is never mirrored here.
+#include "ModelState.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -90,6 +92,18 @@ public:
     void Configure(const Options& options);
     [[nodiscard]] const Options& Config() const { return options_; }
 
+    // The host as it is made: every model part's state new, the model's own natives and hooks,
+    // the starting options and frame rate, no key down, the window in the foreground, no global,
+    // no script registered and nothing recorded. Frame count and time go on, as the machine's clock
+    // does. The unit tests' main calls it before every test.
+    void Reset();
+    // The state of one model part (sim/model/): one per type, made on first use, new again after
+    // Reset.
+    template <typename T>
+    [[nodiscard]] T& Model() {
+        return model_.Part<T>();
+    }
+
     // --- natives -------------------------------------------------------------------------------
     // Each native has one handler in the whole model: a second registration throws, and so does a
     // native missing from the table of signatures (NativeSignatures.h).
@@ -98,7 +112,7 @@ public:
     // undoes it.
     void OverrideNative(std::uint64_t hash, NativeHandler handler);
     // Puts back the model's handler of every overridden native (a native the model does not know
-    // becomes unknown again). The unit tests' main calls it around every test.
+    // becomes unknown again). Reset puts back every native as the model installed it.
     void RestoreNatives();
     void NativeInit(std::uint64_t hash);
     void NativePush(std::uint64_t value);
@@ -193,7 +207,23 @@ public:
 
 private:
     Host();
+    // Runs every registered model part on the host, then records what they installed for Reset.
+    void InstallParts();
 
+    // What the model parts installed, which Reset puts back.
+    struct Installed {
+        std::map<std::uint64_t, NativeHandler> natives;
+        std::function<int(int*, int)> allVehicles;
+        std::uintptr_t imageBase = 0;
+        std::size_t imageSize = 0;
+        std::map<std::string, void*> exports;
+        std::size_t callSteps = 0;
+        std::size_t frameSteps = 0;
+        std::size_t frameEndSteps = 0;
+    };
+
+    ModelState model_;
+    Installed installed_;
     Options options_;
     std::map<std::uint64_t, NativeHandler> natives_;
     // The model's handler of each overridden native as it was before the first override; empty
@@ -218,7 +248,8 @@ private:
     double wakeAtMs_ = 0;
     std::optional<double> firstFrameWaitMs_;
 
-    double fps_ = 60.0;
+    static constexpr double kStartFps = 60.0;
+    double fps_ = kStartFps;
     std::uint64_t frame_ = 0;
     // The machine has been up for a while when the game starts: tick counts are never small.
     static constexpr double kStartTimeMs = 1'000'000.0;

@@ -31,10 +31,11 @@ struct Sample {
 };
 
 // Per vehicle handle, the frames since it was first driven.
-std::map<int, std::deque<Sample>>& History() {
-    static std::map<int, std::deque<Sample>> history;
-    return history;
-}
+struct PlotHistory {
+    std::map<int, std::deque<Sample>> byHandle;
+};
+
+std::map<int, std::deque<Sample>>& History() { return Host::Get().Model<PlotHistory>().byHandle; }
 
 const Registration recorder([](Host& host) {
     History().clear();

@@ -60,10 +60,7 @@ struct DrawingState {
     float offsetX = 0.0f, offsetY = 0.0f;
 };
 
-DrawingState& State() {
-    static DrawingState state;
-    return state;
-}
+DrawingState& State() { return Host::Get().Model<DrawingState>(); }
 
 Rgba ColourArgs(const NativeContext& call, std::size_t first) {
     return {call.Int(first), call.Int(first + 1), call.Int(first + 2), call.Int(first + 3)};

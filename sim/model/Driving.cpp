@@ -41,10 +41,11 @@ bool Acts(PlayerControl control) {
 }
 
 // The throttle each vehicle's driver holds (absent: not driven by the scenario).
-std::map<int, float>& Throttles() {
-    static std::map<int, float> throttles;
-    return throttles;
-}
+struct DriverThrottles {
+    std::map<int, float> byHandle;
+};
+
+std::map<int, float>& Throttles() { return Host::Get().Model<DriverThrottles>().byHandle; }
 
 // The fastest the vehicle goes: maxVel / ratio in its longest gear (maxVel without gears).
 float TopSpeed(const Vehicle& v) {

@@ -149,10 +149,15 @@ std::vector<int> Decode(const char* code) {
     return out;
 }
 
-std::set<std::string> absent;
-bool dirty = true;
-int plantedVersion = INT_MIN;
-std::vector<std::pair<std::string, std::uintptr_t>> planted;
+// What is planted in the arena, and what to plant at the next frame.
+struct ImageState {
+    std::set<std::string> absent;  // patterns left out
+    bool dirty = true;             // the arena is planted anew at the next frame
+    int plantedVersion = INT_MIN;
+    std::vector<std::pair<std::string, std::uintptr_t>> planted;  // pattern name, address
+};
+
+ImageState& State() { return Host::Get().Model<ImageState>(); }
 
 void Protect(bool writable) {
 #ifdef _WIN32
@@ -213,7 +218,7 @@ void Plant(int version) {
     PlantScriptTableReference(arena + 0x1000, version);
 
     const VehicleLayout layout = LayoutFor(version);
-    planted.clear();
+    State().planted.clear();
     std::size_t slot = 0;
     for (const auto& row : Rows()) {
         if (version < row.minVersion || version > row.maxVersion)
@@ -221,10 +226,10 @@ void Plant(int version) {
         std::uint8_t* at = arena + kFirstSlot + slot * kSlotSize;
         ++slot;
         std::memset(at, 0xCC, kSlotSize);
-        if (absent.contains(row.name))
+        if (State().absent.contains(row.name))
             continue;
         PlantOne(row, at, layout, false);
-        planted.emplace_back(row.name, reinterpret_cast<std::uintptr_t>(at));
+        State().planted.emplace_back(row.name, reinterpret_cast<std::uintptr_t>(at));
         if (std::string(row.name) != "entity") {
             std::memset(at + kDecoyOffset, 0xCC, kSlotSize);
             PlantOne(row, at + kDecoyOffset, layout, true);
@@ -235,12 +240,12 @@ void Plant(int version) {
             continue;
         const std::uint8_t* first = FirstOccurrence(row);
         const std::uintptr_t expected = PlantedAt(row.name);
-        if (reinterpret_cast<std::uintptr_t>(first) != expected && !(absent.contains(row.name) && !first))
+        if (reinterpret_cast<std::uintptr_t>(first) != expected && !(State().absent.contains(row.name) && !first))
             throw std::logic_error(std::string("stand-in image: filler holds the pattern of ") + row.name);
     }
     Protect(false);
-    plantedVersion = version;
-    dirty = false;
+    State().plantedVersion = version;
+    State().dirty = false;
 }
 
 void InstallHostLibrary(Host& host) {
@@ -292,7 +297,8 @@ const std::vector<std::string>& PatternNames() {
 }
 
 void Prepare(Host& host) {
-    if (dirty || plantedVersion != host.Config().gameVersion)
+    const ImageState& image = State();
+    if (image.dirty || image.plantedVersion != host.Config().gameVersion)
         Plant(host.Config().gameVersion);
 }
 
@@ -301,19 +307,19 @@ void SetAbsent(const std::string& name, bool isAbsent) {
     if (std::find(names.begin(), names.end(), name) == names.end())
         throw std::invalid_argument("unknown pattern '" + name + "'");
     if (isAbsent)
-        absent.insert(name);
+        State().absent.insert(name);
     else
-        absent.erase(name);
-    dirty = true;
+        State().absent.erase(name);
+    State().dirty = true;
 }
 
 void ClearAbsent() {
-    absent.clear();
-    dirty = true;
+    State().absent.clear();
+    State().dirty = true;
 }
 
 std::uintptr_t PlantedAt(const std::string& name) {
-    for (const auto& [plantedName, address] : planted) {
+    for (const auto& [plantedName, address] : State().planted) {
         if (plantedName == name)
             return address;
     }

@@ -49,10 +49,7 @@ struct InputState {
     int cinematic = -1;
 };
 
-InputState& State() {
-    static InputState state;
-    return state;
-}
+InputState& State() { return Host::Get().Model<InputState>(); }
 
 // Runs of consecutive virtual-key codes and their names, as the keys are labelled.
 struct KeyRun {

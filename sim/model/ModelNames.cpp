@@ -17,15 +17,16 @@ struct ModelNameEntry {
     std::optional<std::string> text;
 };
 
-std::map<std::uint32_t, ModelNameEntry>& Table() {
-    static std::map<std::uint32_t, ModelNameEntry> table;
-    return table;
-}
+struct NameTables {
+    std::map<std::uint32_t, ModelNameEntry> models;  // by model hash
+    // Texts of labels that name no model: the host's own, such as those of the button hints the
+    // menu shows, and those a test gives.
+    std::map<std::string, std::string> labels = {{"HUD_INPUT2", "Select"}, {"HUD_INPUT3", "Back"}};
+};
 
-std::map<std::string, std::string>& OtherLabels() {
-    static std::map<std::string, std::string> labels;
-    return labels;
-}
+std::map<std::uint32_t, ModelNameEntry>& Table() { return Host::Get().Model<NameTables>().models; }
+
+std::map<std::string, std::string>& OtherLabels() { return Host::Get().Model<NameTables>().labels; }
 
 const Registration natives([](Host& host) {
     host.RegisterNative(kDisplayLabelOfModel, [](NativeContext& call) {

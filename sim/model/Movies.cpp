@@ -2,7 +2,6 @@
 // and the texts the instructional buttons ask for.
 #include "Movies.h"
 
-#include "ModelNames.h"
 #include "OnscreenKeyboard.h"
 
 #include "Registry.h"
@@ -43,10 +42,7 @@ struct MovieState {
     std::string returnedText;  // kept alive for the plug-in to copy
 };
 
-MovieState& State() {
-    static MovieState state;
-    return state;
-}
+MovieState& State() { return Host::Get().Model<MovieState>(); }
 
 // A requested movie that has loaded and was not released.
 bool Live(int handle) {
@@ -106,9 +102,6 @@ void Install(Host& host) {
         State().returnedText = "b_" + std::to_string(call.Int(1));
         call.ReturnText(State().returnedText.c_str());
     });
-    // The host's labels of the button hints the menu shows.
-    SetLabelText("HUD_INPUT2", "Select");
-    SetLabelText("HUD_INPUT3", "Back");
 }
 
 const Registration part(Install);

@@ -62,8 +62,7 @@ const Registration dump([](Host&, nlohmann::json& state) { state["notifications"
 }  // namespace
 
 NotificationFeed& Notifications() {
-    static NotificationFeed feed;
-    return feed;
+    return Host::Get().Model<NotificationFeed>();
 }
 
 }  // namespace sim

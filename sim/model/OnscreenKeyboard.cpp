@@ -95,8 +95,7 @@ const Registration languageCommand("language", "language N — the game's interf
 }  // namespace
 
 OnscreenKeyboard& Keyboard() {
-    static OnscreenKeyboard keyboard;
-    return keyboard;
+    return Host::Get().Model<OnscreenKeyboard>();
 }
 
 }  // namespace sim

@@ -33,8 +33,12 @@ Vehicle* Existing(int handle) {
 constexpr int kLastSeat = 2;
 
 // Handles of the characters the game seats in traffic vehicles.
+struct OccupantHandles {
+    int next = 0x7001;
+};
+
 int NextOccupantHandle() {
-    static int next = 0x7001;
+    int& next = Host::Get().Model<OccupantHandles>().next;
     const int handle = next;
     next += 0x100;
     return handle;
@@ -196,8 +200,7 @@ void DeleteVehicle(Vehicle& vehicle) {
 }
 
 PlayerState& Player() {
-    static PlayerState player;
-    return player;
+    return Host::Get().Model<PlayerState>();
 }
 
 }  // namespace sim

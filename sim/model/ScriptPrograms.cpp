@@ -46,7 +46,15 @@ struct Entry {
     std::uint32_t hash;
 };
 
+struct ProgramState;
+void BuildCode(ProgramState& state);
+
+// Made with the code of its (default) selector program, as the host has it from the start.
 struct ProgramState {
+    ProgramState() { BuildCode(*this); }
+    ProgramState(const ProgramState&) = delete;
+    ProgramState& operator=(const ProgramState&) = delete;
+
     SelectorProgram setup;
     std::vector<unsigned char> entries;              // 16 bytes per entry
     std::array<unsigned char, 64> selector{};        // the program header
@@ -55,10 +63,7 @@ struct ProgramState {
     std::array<unsigned char, 64> otherProgram{};    // a loaded program of another script
 };
 
-ProgramState& State() {
-    static ProgramState state;
-    return state;
-}
+ProgramState& State() { return Host::Get().Model<ProgramState>(); }
 
 template <typename T>
 void Put(unsigned char* at, T value) {
@@ -127,7 +132,6 @@ void BuildTable(const Host& host) {
 }
 
 void Install(Host& host) {
-    BuildCode(State());
     host.AddFrameStep([&host] {
         if (host.imageBase == 0) {
             host.imageBase = ScriptArenaBase();

@@ -20,10 +20,11 @@ struct ArmedDeletion {
     int counted = 0;           // counted calls in this frame
 };
 
-std::vector<ArmedDeletion>& Armed() {
-    static std::vector<ArmedDeletion> armed;
-    return armed;
-}
+struct ArmedDeletions {
+    std::vector<ArmedDeletion> list;
+};
+
+std::vector<ArmedDeletion>& Armed() { return Host::Get().Model<ArmedDeletions>().list; }
 
 std::uint64_t ParseHash(const std::string& word) {
     const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');

@@ -55,8 +55,7 @@ float Vehicle::WheelRadius(std::size_t wheel) const {
 }
 
 World& World::Get() {
-    static World* world = new World();  // never destroyed: the plug-in may read it to the end
-    return *world;
+    return Host::Get().Model<World>();
 }
 
 VehicleModel& World::DeclareModel(const std::string& name, std::optional<std::string> label,

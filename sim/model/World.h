@@ -80,6 +80,7 @@ struct VehicleSetup {
 
 class World {
 public:
+    // The host's world (one model part's state: empty again after Host::Reset).
     static World& Get();
 
     // Declares or changes a model; returns it.

@@ -1,7 +1,8 @@
-// The unit tests' main. Every in-process test starts from the simulated host's own natives, at its
-// starting frame rate and with no unknown native recorded; a test that calls a native the host
+// The unit tests' main. Every in-process test starts from a simulated host as it is made (Reset:
+// no vehicle, key, drawing, movie, texture, notification, name or script of an earlier test, the
+// host's own natives, its starting options and frame rate); a test that calls a native the host
 // does not know, or one with another number of arguments than the game reads, fails, so a test
-// cannot leave its stand-ins or its unknown calls behind for the next one, in any order.
+// cannot leave its world, its stand-ins or its unknown calls behind for the next one, in any order.
 #include "SimHost.h"
 
 #include <fmt/format.h>
@@ -11,11 +12,8 @@
 
 namespace {
 
-// The simulated host's frame rate when a run starts (tests of held keys raise it).
-constexpr double kStartFps = 60.0;
-
 class HostNativesListener : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { Reset(); }
+    void OnTestStart(const testing::TestInfo&) override { sim::Host::Get().Reset(); }
 
     void OnTestEnd(const testing::TestInfo&) override {
         // Runs before the result is printed, while the test is still the current one: a failure
@@ -34,14 +32,7 @@ class HostNativesListener : public testing::EmptyTestEventListener {
                 calls += fmt::format(" 0x{:016x} with {} arguments", wrong.hash, wrong.count);
             ADD_FAILURE() << "natives were called with another number of arguments than the game reads:" << calls;
         }
-        Reset();
-    }
-
-    static void Reset() {
-        auto& host = sim::Host::Get();
-        host.RestoreNatives();
-        host.ClearUnknownNatives();
-        host.SetFps(kStartFps);
+        sim::Host::Get().Reset();
     }
 };
 

@@ -206,9 +206,7 @@ TEST(MenuLayoutTest, EndOfFrameAsksTheGameToHideAndBlockAndDrawsTheButtonHints) 
 }
 
 TEST(MenuLayoutTest, SpritesAppearOnceTheirDictionaryHasLoaded) {
-    // A dictionary of its own on every run: the host keeps what it has loaded.
-    static int run = 0;
-    const std::string dict = "test_title_dict_" + std::to_string(run++);
+    const std::string dict = "test_title_dict";
     MenuUnderTest test([&](Varnel::Menu& menu) {
         menu.Title("Title", dict, "title_name", 1.0f);
         menu.Option("Row");

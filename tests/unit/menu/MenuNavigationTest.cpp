@@ -202,40 +202,36 @@ TEST(MenuNavigationTest, ControllerCombinationAndCheatTextOpenTheMenu) {
     EXPECT_EQ(test.opens, 2);
 }
 
-// The controller questions the plug-in asks of the host, per frame, while `recording` is set. The
-// call step is installed once per process and stays inert between tests.
+// The controller questions the plug-in asks of the host, per frame, while `recording` is set,
+// through a call step of the host's (the host drops it when it is reset after the test).
 struct ControlQuestions {
+    using ByFrame = std::map<std::uint64_t, std::vector<std::pair<std::uint64_t, int>>>;  // frame -> (native, control)
     bool recording = false;
-    std::map<std::uint64_t, std::vector<std::pair<std::uint64_t, int>>> byFrame;  // frame -> (native, control)
+    ByFrame byFrame;
 
-    static ControlQuestions& Get() {
-        static ControlQuestions questions;
-        static const bool installed = [] {
-            sim::Host::Get().AddCallStep([](std::uint64_t hash, const std::vector<std::uint64_t>& args) {
-                auto& self = Get();
-                if (self.recording && args.size() == 2 &&
-                    (hash == Varnel::Natives::kControlHeld || hash == Varnel::Natives::kControlJustPressed ||
-                     hash == Varnel::Natives::kControlJustReleased))
-                    self.byFrame[sim::Host::Get().Frame()].emplace_back(hash, static_cast<int>(args[1]));
-            });
-            return true;
-        }();
-        (void)installed;
-        return questions;
+    ControlQuestions() {
+        sim::Host::Get().AddCallStep([this](std::uint64_t hash, const std::vector<std::uint64_t>& args) {
+            if (recording && args.size() == 2 &&
+                (hash == Varnel::Natives::kControlHeld || hash == Varnel::Natives::kControlJustPressed ||
+                 hash == Varnel::Natives::kControlJustReleased))
+                byFrame[sim::Host::Get().Frame()].emplace_back(hash, static_cast<int>(args[1]));
+        });
+    }
+    ControlQuestions(const ControlQuestions&) = delete;
+    ControlQuestions& operator=(const ControlQuestions&) = delete;
+
+    // Records the questions of `frames` frames.
+    ByFrame Of(int frames) {
+        byFrame.clear();
+        recording = true;
+        Frames(frames);
+        recording = false;
+        return std::move(byFrame);
     }
 };
 
-// Records the questions of `frames` frames.
-std::map<std::uint64_t, std::vector<std::pair<std::uint64_t, int>>> QuestionsOf(int frames) {
-    auto& questions = ControlQuestions::Get();
-    questions.byFrame.clear();
-    questions.recording = true;
-    Frames(frames);
-    questions.recording = false;
-    return std::move(questions.byFrame);
-}
-
 TEST(MenuNavigationTest, EveryControlIsAskedEveryFrameOpenOrClosedAndEachQuestionOnce) {
+    ControlQuestions questions;  // before the menu: it outlives every call the menu makes
     menutest::SettingsFile settings("[MENU]\nControllerButton1 = 21\nControllerButton2 = 22\n");
     Nested content;
     MenuUnderTest test([&](Varnel::Menu& menu) { content.Body(menu); }, settings.Path());
@@ -243,7 +239,7 @@ TEST(MenuNavigationTest, EveryControlIsAskedEveryFrameOpenOrClosedAndEachQuestio
     // the hold acceleration's left and right (189, 190) and the combination's first button.
     const std::set<int> everyControl = {176, 177, 188, 187, 174, 175, 201, 202, 189, 190, 21};
     const auto check = [&](const char* what) {
-        const auto frames = QuestionsOf(10);
+        const auto frames = questions.Of(10);
         EXPECT_EQ(frames.size(), 10u) << what;
         for (const auto& [frame, asked] : frames) {
             std::set<int> controls;
@@ -263,7 +259,7 @@ TEST(MenuNavigationTest, EveryControlIsAskedEveryFrameOpenOrClosedAndEachQuestio
     check("closed");
     sim::SetControl(21, true);
     Frames(1);
-    const auto held = QuestionsOf(1);
+    const auto held = questions.Of(1);
     ASSERT_EQ(held.size(), 1u);
     EXPECT_TRUE(std::count(held.begin()->second.begin(), held.begin()->second.end(),
                            std::pair<std::uint64_t, int>{Varnel::Natives::kControlJustPressed, 22}))
