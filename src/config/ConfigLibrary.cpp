@@ -191,7 +191,7 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
         for (const std::string& name : ListFolder(folder)) {
             if (ToLowerAscii(Extension(name)) != ".xml")
                 continue;
-            if (std::optional<CGearConfig> record = LoadConfigFile(Paths::Join(folder, name)))
+            if (std::optional<CGearConfig> record = LoadConfigFile(Paths::Join(folder, name), memory_.gearSlotCount))
                 configs.push_back(std::move(*record));
         }
     } else {
@@ -199,7 +199,7 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     }
 
     if (Exists(basePath)) {
-        for (CGearConfig& record : LoadBaseConfigFile(basePath))
+        for (CGearConfig& record : LoadBaseConfigFile(basePath, memory_.gearSlotCount))
             configs.push_back(std::move(record));
     }
 

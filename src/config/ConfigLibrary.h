@@ -3,6 +3,7 @@
 // per-vehicle files of the Configs folder in enumeration order, then the base file's entries in
 // file order). Rebuilt as a whole by LoadConfigs; runs on the script fiber only, unlocked.
 #include "gearbox/GearConfig.h"
+#include "memory/VehicleMemory.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,9 @@
 // by the plug-in's spine; the controllers hold a reference to `configs`.
 class CConfigLibrary {
 public:
-    CConfigLibrary() = default;
+    // `memory` gives the game's gear slot count the records are checked against; it outlives the
+    // library.
+    explicit CConfigLibrary(const CVehicleMemory& memory) : memory_(memory) {}
     CConfigLibrary(const CConfigLibrary&) = delete;
     CConfigLibrary& operator=(const CConfigLibrary&) = delete;
 
@@ -36,6 +39,7 @@ public:
     std::vector<CGearConfig> configs;  // saved files first, then the base file's entries
 
 private:
+    const CVehicleMemory& memory_;
     std::function<void()> reloaded_;
 };
 

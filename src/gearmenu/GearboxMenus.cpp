@@ -6,13 +6,10 @@
 #include "gearmenu/GearboxPanel.h"
 #include "gearmenu/MenuCommon.h"
 #include "gearmenu/StatusLines.h"
-#include "memory/VehicleFields.h"
-#include "memory/VehicleOffsets.h"
-#include "memory/EntityAddress.h"
+#include "memory/VehicleMemory.h"
 #include "ui/Keyboard.h"
 #include "ui/Names.h"
 #include "ui/Speed.h"
-#include "util/GameVersion.h"
 
 #include <fmt/format.h>
 
@@ -40,8 +37,8 @@ constexpr RatioLimits kReverseLimits = {GearLimits::MinReverseRatio, GearLimits:
 constexpr RatioLimits kForwardLimits = {GearLimits::MinForwardRatio, GearLimits::MaxForwardRatio};
 
 // Whether the vehicle's ratio array can be reached at all (a read of it would otherwise yield 0).
-bool RatioArrayAddressable(int vehicle) {
-    return vehicleOffsets.gearRatiosOffset != 0 && GetAddressOfEntity(vehicle) != nullptr;
+bool RatioArrayAddressable(const CVehicleMemory& memory, int vehicle) {
+    return memory.vehicleOffsets.gearRatiosOffset != 0 && memory.GetAddressOfEntity(vehicle) != nullptr;
 }
 
 void ApplyAndMark(CGearScript& script) {
@@ -58,14 +55,14 @@ void TopGearOption(Varnel::Menu& menu, CGearScript& script) {
         ApplyAndMark(script);
     };
     const auto onRight = [&] {
-        if (config.TopGear + 1 <= gearSlotCount - 1)
+        if (config.TopGear + 1 <= script.memory.gearSlotCount - 1)
             ++config.TopGear;
         config.Ratios.resize(config.TopGear + 1u);
         // The new top gear starts a little taller than the one below it, as the game's own curves
         // do; at the limit this re-derives the top gear's ratio.
-        if (config.TopGear > 1 && RatioArrayAddressable(script.vehicle)) {
-            const float ratio = GetGearRatio(script.vehicle, config.TopGear - 1) * 0.9f;
-            SetGearRatio(script.vehicle, config.TopGear, ratio);
+        if (config.TopGear > 1 && RatioArrayAddressable(script.memory, script.vehicle)) {
+            const float ratio = script.memory.GetGearRatio(script.vehicle, config.TopGear - 1) * 0.9f;
+            script.memory.SetGearRatio(script.vehicle, config.TopGear, ratio);
             config.Ratios.back() = ratio;
         }
         ApplyAndMark(script);
@@ -209,7 +206,7 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, SPanelStyle style)
 
     const std::string vehicleName = VehicleDisplayName(script);
 
-    if ((GetHandlingFlags(script.vehicle) & kHandlingFlagCvt) != 0)
+    if ((script.memory.GetHandlingFlags(script.vehicle) & kHandlingFlagCvt) != 0)
         menu.Option("Vehicle has CVT, can't be edited.", {"Get in a vehicle to change its gear stats."});
     else
         TopGearOption(menu, script);

@@ -7,12 +7,13 @@
 #include "gearbox/NpcScripts.h"
 #include "gearmenu/GearboxPanel.h"
 #include "gearmenu/ScriptMenu.h"
+#include "memory/VehicleMemory.h"
 #include "settings/ScriptSettings.h"
 
 #include <memory>
 
 struct PluginState {
-    PluginState() : npcScripts(library.configs) {}
+    PluginState() : library(memory), npcScripts(library.configs, memory) {}
     PluginState(const PluginState&) = delete;
     PluginState& operator=(const PluginState&) = delete;
 
@@ -22,6 +23,7 @@ struct PluginState {
     [[nodiscard]] SPanelStyle PanelStyle() const { return {Unit(), settings ? settings->GearboxChart : true}; }
 
     std::shared_ptr<CScriptSettings> settings;  // the general settings, loaded at start-up
+    CVehicleMemory memory;                      // the game's vehicle memory, found at start-up
     CConfigLibrary library;                     // every configuration, rebuilt by LoadConfigs
     std::shared_ptr<CGearScript> player;        // the controller of the player's vehicle
     CNpcScripts npcScripts;                     // the controllers of the other vehicles

@@ -10,10 +10,6 @@ namespace {
 constexpr const char* kHostLibrary = "ScriptHookV.dll";
 constexpr const char* kFallbackName = "?getScriptHandleBaseAddress@@YAPEAEH@Z";
 
-EntityAddressFn entityAddressFn = nullptr;
-EntityAddressFn fallbackFn = nullptr;
-bool warned = false;
-
 // How the function's address follows from the match.
 enum class Derivation {
     MatchIsFunction,
@@ -54,15 +50,9 @@ namespace EntityAddress {
 
 const Memory::CompiledPattern& PatternFor(int version) { return RowFor(version).pattern; }
 
-void Reset() {
-    entityAddressFn = nullptr;
-    fallbackFn = nullptr;
-    warned = false;
-}
-
 }  // namespace EntityAddress
 
-void SetupGetAddressOfEntity(int version, const std::uint8_t* match, const std::uint8_t* imageEnd) {
+void CEntityAddress::SetupGetAddressOfEntity(int version, const std::uint8_t* match, const std::uint8_t* imageEnd) {
     const EntityPatternRow& row = RowFor(version);
     const std::uint8_t* function = nullptr;
     if (match && row.derivation == Derivation::MatchIsFunction) {
@@ -71,35 +61,35 @@ void SetupGetAddressOfEntity(int version, const std::uint8_t* match, const std::
         if (const auto displacement = Memory::ReadInt32(match + row.displacementAt, imageEnd))
             function = match + row.displacementAt + 4 + *displacement;
     }
-    entityAddressFn = reinterpret_cast<EntityAddressFn>(const_cast<std::uint8_t*>(function));
-    if (!entityAddressFn)
+    entityAddressFn_ = reinterpret_cast<EntityAddressFn>(const_cast<std::uint8_t*>(function));
+    if (!entityAddressFn_)
         logger.Write(ERROR, "[Memory] Couldn't find GetAddressOfEntity");
 }
 
-void SetupGetAddressOfEntityFallback() {
-    fallbackFn = nullptr;
+void CEntityAddress::SetupGetAddressOfEntityFallback() {
+    fallbackFn_ = nullptr;
     if (!Platform::IsModuleLoaded(kHostLibrary)) {
         logger.Write(WARNING, "[Memory] ScriptHookV.dll not found");
         return;
     }
-    fallbackFn = reinterpret_cast<EntityAddressFn>(Platform::FindProcedure(kHostLibrary, kFallbackName));
-    if (!fallbackFn)
+    fallbackFn_ = reinterpret_cast<EntityAddressFn>(Platform::FindProcedure(kHostLibrary, kFallbackName));
+    if (!fallbackFn_)
         logger.Write(ERROR, "[Memory] Couldn't get function [{}]", kFallbackName);
 }
 
-std::uint8_t* GetAddressOfEntity(int handle) {
-    if (entityAddressFn)
-        return entityAddressFn(handle);
-    if (fallbackFn) {
-        if (!warned) {
+std::uint8_t* CEntityAddress::GetAddressOfEntity(int handle) const {
+    if (entityAddressFn_)
+        return entityAddressFn_(handle);
+    if (fallbackFn_) {
+        if (!warned_) {
             logger.Write(WARNING, "[Memory] GetAddressOfEntity: Fallback to getScriptHandleBaseAddress");
-            warned = true;
+            warned_ = true;
         }
-        return fallbackFn(handle);
+        return fallbackFn_(handle);
     }
-    if (!warned) {
+    if (!warned_) {
         logger.Write(FATAL, "[Memory] GetAddressOfEntity: No method available, returning 0");
-        warned = true;
+        warned_ = true;
     }
     return nullptr;
 }

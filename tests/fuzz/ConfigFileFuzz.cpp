@@ -28,9 +28,9 @@ void CheckSame(const CGearConfig& a, const CGearConfig& b, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    gearSlotCount = 11;
+    const std::uint8_t gearSlotCount = GearSlotCountFor(46);
     const std::string path = fuzz::WriteScratchFile("Vehicle.xml", data, size);
-    const std::optional<CGearConfig> loaded = LoadConfigFile(path);
+    const std::optional<CGearConfig> loaded = LoadConfigFile(path, gearSlotCount);
     if (!loaded)
         return 0;
     FUZZ_CHECK(!loaded->ReadOnly && loaded->Path == path, "a per-vehicle record is writable and names its file");
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(loaded->TopGear < gearSlotCount, "top gear below the slot count");
 
     // After a repair the file holds its hash: loading it again gives the same record.
-    const std::optional<CGearConfig> again = LoadConfigFile(path);
+    const std::optional<CGearConfig> again = LoadConfigFile(path, gearSlotCount);
     FUZZ_CHECK(again.has_value(), "a file that loaded once (and was repaired) loads again");
     if (AllFinite(*loaded))
         CheckSame(*loaded, *again, "a repaired file loads to the same record");

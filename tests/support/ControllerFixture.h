@@ -15,9 +15,9 @@ class ControllerFixture : public test::MemoryFixture {
 protected:
     void SetUp() override {
         MemoryFixture::SetUp();
-        Discover(102);
+        Discover(state.memory, 102);
         sim::Player() = sim::PlayerState{};
-        playerScript = std::make_shared<CGearScript>(configs);
+        playerScript = std::make_shared<CGearScript>(configs, state.memory);
     }
     void TearDown() override {
         sim::Player() = sim::PlayerState{};

@@ -57,7 +57,8 @@ protected:
 
     LogCapture capture;
     LogCapture* log = &capture;
-    CConfigLibrary library;
+    CVehicleMemory memory;  // the slot count before start-up
+    CConfigLibrary library{memory};
     std::vector<CGearConfig>& configs = library.configs;
 };
 

@@ -41,7 +41,7 @@ TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
         sim::World::Get().Clear();
         auto& car = SpawnModel("car", "adder", "ABC 123");
         Enter(car);
-        playerScript = std::make_shared<CGearScript>(configs);
+        playerScript = std::make_shared<CGearScript>(configs, state.memory);
         playerScript->Tick();
         EXPECT_EQ(playerScript->vehicle, car.handle) << c.name;
         EXPECT_EQ(playerScript->config.Description, c.expected) << c.name;
