@@ -208,8 +208,8 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     return static_cast<std::uint32_t>(configs.size());
 }
 
-std::string FormatDefaultDescription(int vehicle, const CGearConfig& record, int unit) {
-    const std::string displayName = GetVehicleDisplayName(VehicleModel(vehicle));
+std::string FormatDefaultDescription(CVehicleNames& names, int vehicle, const CGearConfig& record, int unit) {
+    const std::string displayName = names.GetVehicleDisplayName(VehicleModel(vehicle));
     const std::string topSpeed = FormatSpeed(record.DriveMaxVel / TopGearRatio(record), unit);
     return fmt::format("{} - {} gears - {}", displayName, record.TopGear, topSpeed);
 }

@@ -4,6 +4,7 @@
 // file order). Rebuilt as a whole by LoadConfigs; runs on the script fiber only, unlocked.
 #include "gearbox/GearConfig.h"
 #include "memory/VehicleMemory.h"
+#include "ui/Names.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,7 +51,8 @@ private:
 
 // "{display name} - {top gear} gears - {top speed}" for the model of `vehicle` (a vehicle handle)
 // and the gearbox of `record`; `unit` is the speed unit setting (0 metric, else imperial).
-[[nodiscard]] std::string FormatDefaultDescription(int vehicle, const CGearConfig& record, int unit);
+[[nodiscard]] std::string FormatDefaultDescription(CVehicleNames& names, int vehicle, const CGearConfig& record,
+                                                   int unit);
 
 // Full path for a new configuration file of `vehicle`'s model with the gearbox of `record`;
 // `name` is the typed description (UTF-8), possibly empty. Spaces become '-'; characters a file

@@ -9,6 +9,8 @@
 #include "gearmenu/ScriptMenu.h"
 #include "memory/VehicleMemory.h"
 #include "settings/ScriptSettings.h"
+#include "ui/Names.h"
+#include "ui/Notify.h"
 
 #include <memory>
 
@@ -27,6 +29,8 @@ struct PluginState {
     CConfigLibrary library;                     // every configuration, rebuilt by LoadConfigs
     std::shared_ptr<CGearScript> player;        // the controller of the player's vehicle
     CNpcScripts npcScripts;                     // the controllers of the other vehicles
+    CVehicleNames names;                        // the game's vehicle names learnt so far
+    CNotifier notifier;                         // the plug-in's notification on screen
     // Set once start-up has run; a later call of the script entry is a host script restart.
     bool scriptStarted = false;
     // Sole owner of the menu. Declared last: its bodies work on everything above.
