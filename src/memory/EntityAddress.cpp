@@ -25,7 +25,7 @@ struct EntityPatternRow {
 };
 
 const EntityPatternRow& RowFor(int version) {
-    static const EntityPatternRow rows[] = {
+    static const EntityPatternRow kRows[] = {
         {1010, INT32_MAX, Memory::CompiledPattern::FromText("41 8b 4c 1c ? e8"), Derivation::CallTarget, 6},
         {1001, 1009, Memory::CompiledPattern::FromText("83 F9 FF 74 64 41 89 C8"), Derivation::MatchIsFunction, 0},
         {101, 1000,
@@ -37,11 +37,11 @@ const EntityPatternRow& RowFor(int version) {
                                             "xxxxxxxx????xxxxxxx"),
          Derivation::MatchIsFunction, 0},
     };
-    for (const auto& row : rows) {
+    for (const auto& row : kRows) {
         if (version >= row.minVersion && version <= row.maxVersion)
             return row;
     }
-    return rows[3];
+    return kRows[3];
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ Memory::CompiledPattern Bytes(const char* bytes, const char* mask) {
 }
 
 const std::vector<OffsetPatternRow>& OffsetPatternTable() {
-    static const std::vector<OffsetPatternRow> rows = {
+    static const std::vector<OffsetPatternRow> kRows = {
         {Field::Gear, 1001, INT_MAX, Text("0F B7 8E ?? ?? 00 00 66 3B 8E ?? ?? 00 00 74 ?? "), 3, 0},
         {Field::Gear, INT_MIN, 1000, Bytes("\x48\x8D\x8F\x00\x00\x00\x00\x4C\x8B\xC3\xF3\x0F\x11\x7C\x24", "xxx????xxxxxxxx"),
          3, 0},
@@ -56,7 +56,7 @@ const std::vector<OffsetPatternRow>& OffsetPatternTable() {
         {Field::WheelAngularVelocity, INT_MIN, 1000,
          Bytes("\x45\x0F\x57\x00\xF3\x0F\x11\x00\x00\x00\x00\x00\xF3\x0F\x5C", "xxx?xxx???xxxxx"), 8, 12},
     };
-    return rows;
+    return kRows;
 }
 
 // The values the running version's patterns yielded; nullopt for a pattern not found (or one
