@@ -55,11 +55,19 @@ float CVehicleMemory::AngularVelocity(const std::uint8_t* wheel) const {
     return offset ? -Read<float>(wheel + offset) : 0.0f;
 }
 
-std::uint8_t CVehicleMemory::GetTopGear(int vehicle) const { return ReadField<std::uint8_t>(vehicle, vehicleOffsets.topGearOffset); }
-void CVehicleMemory::SetTopGear(int vehicle, std::uint8_t topGear) const { WriteField(vehicle, vehicleOffsets.topGearOffset, topGear); }
+std::uint8_t CVehicleMemory::GetTopGear(int vehicle) const {
+    return ReadField<std::uint8_t>(vehicle, vehicleOffsets.topGearOffset);
+}
+void CVehicleMemory::SetTopGear(int vehicle, std::uint8_t topGear) const {
+    WriteField(vehicle, vehicleOffsets.topGearOffset, topGear);
+}
 
-float CVehicleMemory::GetDriveMaxFlatVel(int vehicle) const { return ReadField<float>(vehicle, vehicleOffsets.driveMaxFlatVelOffset); }
-void CVehicleMemory::SetDriveMaxFlatVel(int vehicle, float value) const { WriteField(vehicle, vehicleOffsets.driveMaxFlatVelOffset, value); }
+float CVehicleMemory::GetDriveMaxFlatVel(int vehicle) const {
+    return ReadField<float>(vehicle, vehicleOffsets.driveMaxFlatVelOffset);
+}
+void CVehicleMemory::SetDriveMaxFlatVel(int vehicle, float value) const {
+    WriteField(vehicle, vehicleOffsets.driveMaxFlatVelOffset, value);
+}
 void CVehicleMemory::SetInitialDriveMaxFlatVel(int vehicle, float value) const {
     WriteField(vehicle, vehicleOffsets.initialDriveMaxFlatVelOffset, value);
 }
@@ -78,9 +86,15 @@ void CVehicleMemory::SetGearRatio(int vehicle, int slot, float ratio) const {
 
 float CVehicleMemory::GetCurrentRPM(int vehicle) const { return ReadField<float>(vehicle, vehicleOffsets.rpmOffset); }
 void CVehicleMemory::SetCurrentRPM(int vehicle, float rpm) const { WriteField(vehicle, vehicleOffsets.rpmOffset, rpm); }
-float CVehicleMemory::GetThrottleP(int vehicle) const { return ReadField<float>(vehicle, vehicleOffsets.throttlePOffset); }
-std::uint16_t CVehicleMemory::GetCurrentGear(int vehicle) const { return ReadField<std::uint16_t>(vehicle, vehicleOffsets.currentGearOffset); }
-std::uint64_t CVehicleMemory::GetHandlingPtr(int vehicle) const { return ReadField<std::uint64_t>(vehicle, vehicleOffsets.handlingOffset); }
+float CVehicleMemory::GetThrottleP(int vehicle) const {
+    return ReadField<float>(vehicle, vehicleOffsets.throttlePOffset);
+}
+std::uint16_t CVehicleMemory::GetCurrentGear(int vehicle) const {
+    return ReadField<std::uint16_t>(vehicle, vehicleOffsets.currentGearOffset);
+}
+std::uint64_t CVehicleMemory::GetHandlingPtr(int vehicle) const {
+    return ReadField<std::uint64_t>(vehicle, vehicleOffsets.handlingOffset);
+}
 
 std::uint32_t CVehicleMemory::GetHandlingFlags(int vehicle) const {
     const std::uint64_t handling = GetHandlingPtr(vehicle);

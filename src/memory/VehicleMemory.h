@@ -23,7 +23,9 @@ public:
     void InitVehicleOffsets();
 
     // Address of the entity's structure, or null (see CEntityAddress).
-    [[nodiscard]] std::uint8_t* GetAddressOfEntity(int handle) const { return entityAddress_.GetAddressOfEntity(handle); }
+    [[nodiscard]] std::uint8_t* GetAddressOfEntity(int handle) const {
+        return entityAddress_.GetAddressOfEntity(handle);
+    }
 
     [[nodiscard]] std::uint8_t GetTopGear(int vehicle) const;
     void SetTopGear(int vehicle, std::uint8_t topGear) const;
