@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string copy = (fuzz::ScratchFolder() / "Saved.xml").string();
     FUZZ_CHECK(SaveConfigFile(*loaded, copy), "a loaded record saves");
-    const std::optional<CGearConfig> reloaded = LoadConfigFile(copy);
+    const std::optional<CGearConfig> reloaded = LoadConfigFile(copy, gearSlotCount);
     FUZZ_CHECK(reloaded.has_value(), "a saved record loads");
     if (AllFinite(*loaded))
         CheckSame(*loaded, *reloaded, "a saved record loads back unchanged");
