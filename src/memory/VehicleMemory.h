@@ -27,6 +27,7 @@ public:
         return entityAddress_.GetAddressOfEntity(handle);
     }
 
+    // The writes change the game's vehicle, not this object: readers holding it const may write.
     [[nodiscard]] std::uint8_t GetTopGear(int vehicle) const;
     void SetTopGear(int vehicle, std::uint8_t topGear) const;
     [[nodiscard]] float GetDriveMaxFlatVel(int vehicle) const;
