@@ -64,7 +64,8 @@ void BM_LoadConfigs(benchmark::State& state) {
     logger.SetFile((root / "bench.log").string());
     Paths::SetDataFolder(root.string());
     std::uint32_t count = 0;
-    CConfigLibrary library;
+    const CVehicleMemory memory;  // the slot count before start-up: the records' top gears are below it
+    CConfigLibrary library(memory);
     for (auto _ : state) {
         count = library.LoadConfigs();
         benchmark::DoNotOptimize(count);

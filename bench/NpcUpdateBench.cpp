@@ -6,7 +6,7 @@
 #include "SimHost.h"
 #include "model/ExeImage.h"
 #include "model/World.h"
-#include "memory/VehicleOffsets.h"
+#include "memory/VehicleMemory.h"
 #include "gearbox/NpcScripts.h"
 #include "util/GameVersion.h"
 #include "util/Logger.h"
@@ -109,15 +109,15 @@ int __wrap_worldGetAllVehicles(int* handles, int capacity) {
 
 namespace {
 
-void SetUpWorld(int vehicles) {
+void SetUpWorld(int vehicles, CVehicleMemory& memory) {
     auto& host = sim::Host::Get();
     sim::Options options = host.Config();
     options.gameVersion = 102;
     host.Configure(options);
     sim::image::Prepare(host);
-    gearSlotCount = 11;
+    memory.gearSlotCount = 11;
     logger.SetFile({});  // the discovery's lines are not part of the measurement
-    InitVehicleOffsets();
+    memory.InitVehicleOffsets();
     auto& world = sim::World::Get();
     world.Clear();
     for (int i = 0; i < vehicles; ++i)
@@ -125,9 +125,10 @@ void SetUpWorld(int vehicles) {
 }
 
 void BM_UpdateNpcFrame(benchmark::State& state) {
-    SetUpWorld(static_cast<int>(state.range(0)));
+    CVehicleMemory memory;
+    SetUpWorld(static_cast<int>(state.range(0)), memory);
     std::vector<CGearConfig> library;
-    CNpcScripts npcScripts(library);
+    CNpcScripts npcScripts(library, memory);
     const int playerVehicle = 0;  // the player walks: every car is traffic
     npcScripts.Update(playerVehicle);  // every vehicle gets its instance
 #ifdef KESTROVA_COUNT_FRAME_INSTRUCTIONS
@@ -148,9 +149,10 @@ void BM_UpdateNpcFrame(benchmark::State& state) {
 BENCHMARK(BM_UpdateNpcFrame)->Arg(100)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateNpcFrameOwnWork(benchmark::State& state) {
-    SetUpWorld(static_cast<int>(state.range(0)));
+    CVehicleMemory memory;
+    SetUpWorld(static_cast<int>(state.range(0)), memory);
     std::vector<CGearConfig> library;
-    CNpcScripts npcScripts(library);
+    CNpcScripts npcScripts(library, memory);
     const int playerVehicle = 0;
     npcScripts.Update(playerVehicle);
     npcScripts.Update(playerVehicle);  // settled: a frame like the next ones

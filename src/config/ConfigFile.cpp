@@ -2,7 +2,6 @@
 
 #include "platform/Platform.h"
 #include "util/AsciiCase.h"
-#include "util/GameVersion.h"
 #include "util/Joaat.h"
 #include "util/Logger.h"
 #include "util/ReplaceFile.h"
@@ -198,7 +197,8 @@ bool LoadXmlDocument(const std::string& path, pugi::xml_document& document) {
     return false;
 }
 
-std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::string& path, bool fromBase) {
+std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::string& path, bool fromBase,
+                                            std::uint8_t gearSlotCount) {
     const auto missing = [&path](const std::string& name) -> std::optional<CGearConfig> {
         logger.Write(ERROR, "[Config] {}: Missing node [{}]", path, name);
         return std::nullopt;
@@ -282,13 +282,13 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     return record;
 }
 
-std::optional<CGearConfig> LoadConfigFile(const std::string& path) {
+std::optional<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount) {
     pugi::xml_document document;
     if (!LoadXmlDocument(path, document))
         return std::nullopt;
     pugi::xml_node node = document.child(kVehicle);
     JoinSplitText(node);
-    std::optional<CGearConfig> record = ParseVehicleNode(node, path, false);
+    std::optional<CGearConfig> record = ParseVehicleNode(node, path, false, gearSlotCount);
     if (!record)
         return std::nullopt;
     if (!node.child(kModelHash)) {
@@ -300,7 +300,7 @@ std::optional<CGearConfig> LoadConfigFile(const std::string& path) {
     return record;
 }
 
-std::vector<CGearConfig> LoadBaseConfigFile(const std::string& path) {
+std::vector<CGearConfig> LoadBaseConfigFile(const std::string& path, std::uint8_t gearSlotCount) {
     std::vector<CGearConfig> records;
     pugi::xml_document document;
     if (!LoadXmlDocument(path, document))
@@ -312,7 +312,7 @@ std::vector<CGearConfig> LoadBaseConfigFile(const std::string& path) {
     }
     std::vector<std::string> seenModels;
     for (const pugi::xml_node child : root.children(kVehicle)) {
-        std::optional<CGearConfig> record = ParseVehicleNode(child, path, true);
+        std::optional<CGearConfig> record = ParseVehicleNode(child, path, true, gearSlotCount);
         if (!record)
             continue;
         std::string key = ToLowerAscii(record->ModelName);

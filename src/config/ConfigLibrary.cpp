@@ -191,7 +191,7 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
         for (const std::string& name : ListFolder(folder)) {
             if (ToLowerAscii(Extension(name)) != ".xml")
                 continue;
-            if (std::optional<CGearConfig> record = LoadConfigFile(Paths::Join(folder, name)))
+            if (std::optional<CGearConfig> record = LoadConfigFile(Paths::Join(folder, name), memory_.gearSlotCount))
                 configs.push_back(std::move(*record));
         }
     } else {
@@ -199,7 +199,7 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     }
 
     if (Exists(basePath)) {
-        for (CGearConfig& record : LoadBaseConfigFile(basePath))
+        for (CGearConfig& record : LoadBaseConfigFile(basePath, memory_.gearSlotCount))
             configs.push_back(std::move(record));
     }
 
@@ -208,8 +208,8 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     return static_cast<std::uint32_t>(configs.size());
 }
 
-std::string FormatDefaultDescription(int vehicle, const CGearConfig& record, int unit) {
-    const std::string displayName = GetVehicleDisplayName(VehicleModel(vehicle));
+std::string FormatDefaultDescription(CVehicleNames& names, int vehicle, const CGearConfig& record, int unit) {
+    const std::string displayName = names.GetVehicleDisplayName(VehicleModel(vehicle));
     const std::string topSpeed = FormatSpeed(record.DriveMaxVel / TopGearRatio(record), unit);
     return fmt::format("{} - {} gears - {}", displayName, record.TopGear, topSpeed);
 }

@@ -3,6 +3,8 @@
 // per-vehicle files of the Configs folder in enumeration order, then the base file's entries in
 // file order). Rebuilt as a whole by LoadConfigs; runs on the script fiber only, unlocked.
 #include "gearbox/GearConfig.h"
+#include "memory/VehicleMemory.h"
+#include "ui/Names.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +16,9 @@
 // by the plug-in's spine; the controllers hold a reference to `configs`.
 class CConfigLibrary {
 public:
-    CConfigLibrary() = default;
+    // `memory` gives the game's gear slot count the records are checked against; it outlives the
+    // library.
+    explicit CConfigLibrary(const CVehicleMemory& memory) : memory_(memory) {}
     CConfigLibrary(const CConfigLibrary&) = delete;
     CConfigLibrary& operator=(const CConfigLibrary&) = delete;
 
@@ -36,6 +40,7 @@ public:
     std::vector<CGearConfig> configs;  // saved files first, then the base file's entries
 
 private:
+    const CVehicleMemory& memory_;
     std::function<void()> reloaded_;
 };
 
@@ -46,7 +51,8 @@ private:
 
 // "{display name} - {top gear} gears - {top speed}" for the model of `vehicle` (a vehicle handle)
 // and the gearbox of `record`; `unit` is the speed unit setting (0 metric, else imperial).
-[[nodiscard]] std::string FormatDefaultDescription(int vehicle, const CGearConfig& record, int unit);
+[[nodiscard]] std::string FormatDefaultDescription(CVehicleNames& names, int vehicle, const CGearConfig& record,
+                                                   int unit);
 
 // Full path for a new configuration file of `vehicle`'s model with the gearbox of `record`;
 // `name` is the typed description (UTF-8), possibly empty. Spaces become '-'; characters a file

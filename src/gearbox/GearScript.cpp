@@ -3,12 +3,9 @@
 #include "gearbox/CvtSimulation.h"
 #include "host/GameNatives.h"
 #include "host/Native.h"
-#include "memory/EntityAddress.h"
-#include "memory/VehicleFields.h"
-#include "memory/VehicleOffsets.h"
+#include "memory/VehicleMemory.h"
 #include "platform/Platform.h"
 #include "util/AsciiCase.h"
-#include "util/GameVersion.h"
 #include "util/Logger.h"
 
 #include <algorithm>
@@ -21,8 +18,8 @@ std::int64_t NowMs() { return static_cast<std::int64_t>(Platform::SteadyClockMs(
 bool EntityExists(int entity) { return Native::Bool(GameNatives::kDoesEntityExist, entity); }
 
 // Whether the vehicle's gearbox can be read: its structure's address and the top gear's offset.
-bool VehicleMemoryReadable(int vehicle) {
-    return vehicleOffsets.topGearOffset != 0 && GetAddressOfEntity(vehicle) != nullptr;
+bool VehicleMemoryReadable(const CVehicleMemory& memory, int vehicle) {
+    return memory.vehicleOffsets.topGearOffset != 0 && memory.GetAddressOfEntity(vehicle) != nullptr;
 }
 
 std::string Trim(const std::string& text) {
@@ -34,7 +31,8 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-CGearScript::CGearScript(std::vector<CGearConfig>& library) : configs(library), lastCheckMs(NowMs()) {}
+CGearScript::CGearScript(std::vector<CGearConfig>& library, const CVehicleMemory& vehicleMemory)
+    : configs(library), memory(vehicleMemory), lastCheckMs(NowMs()) {}
 
 bool IsPlayerDriving(int vehicle, int ped, bool checkDriverSeat) {
     if (vehicle == 0 || !EntityExists(vehicle) || !Native::Bool(GameNatives::kIsPedInVehicle, ped, vehicle, 0))
@@ -55,8 +53,8 @@ void CGearScript::Tick() {
     const int newVehicle = IsPlayerDriving(candidate, ped, true) ? candidate : 0;
     if (newVehicle != vehicle) {
         vehicle = newVehicle;
-        cvtRpm = GetCurrentRPM(vehicle);
-        const auto ratios = GetGearRatios(vehicle);
+        cvtRpm = memory.GetCurrentRPM(vehicle);
+        const auto ratios = memory.GetGearRatios(vehicle);
         cvtRatio = ratios.size() >= 2 ? ratios[1] : 1.0f;
         Autoload(true, false);
         LogAppliedConfig();
@@ -69,7 +67,7 @@ void CGearScript::Tick() {
 void CGearScript::LogAppliedConfig() const {
     // A base record is read-only; of the player's files, a model record is found by the model and
     // any other by the plate (the search order of Autoload).
-    if (loadedConfig == nullptr || config.TopGear >= gearSlotCount)
+    if (loadedConfig == nullptr || config.TopGear >= memory.gearSlotCount)
         return;
     const char* match = loadedConfig->ReadOnly                     ? "the model, in the base file"
                         : loadedConfig->LoadType == ELoadType::Model ? "the model"
@@ -82,14 +80,13 @@ void CGearScript::KeepConfigApplied() {
     // The vehicle's own gearbox read while its memory could not be reached is all zeros: it is
     // read again once the memory can be, so those zeros never overwrite the car. A car read
     // properly keeps its configuration, whatever its top gear, and the game's changes are undone.
-    if (configUnread_ && loadedConfig == nullptr && !config.Unsaved && VehicleMemoryReadable(vehicle))
+    if (configUnread_ && loadedConfig == nullptr && !config.Unsaved && VehicleMemoryReadable(memory, vehicle))
         TakeVehicleGearbox();
     if (NowMs() > lastCheckMs + checkIntervalMs && NeedsReapply()) {
         lastCheckMs = NowMs();
         ApplyConfig();
     }
-    if (config.CVT.Enable && vehicleOffsets.topGearOffset != 0 && GetAddressOfEntity(vehicle) != nullptr &&
-        GetTopGear(vehicle) == 1)
+    if (config.CVT.Enable && VehicleMemoryReadable(memory, vehicle) && memory.GetTopGear(vehicle) == 1)
         UpdateCVT();
 }
 
@@ -137,28 +134,28 @@ void CGearScript::Autoload(bool checkDriver, bool keepUnsaved) {
 
 void CGearScript::TakeVehicleGearbox() {
     config = DefaultConfig();
-    configUnread_ = !VehicleMemoryReadable(vehicle);
+    configUnread_ = !VehicleMemoryReadable(memory, vehicle);
 }
 
 void CGearScript::ApplyConfig() {
     // A record can come from a file whose top gear exceeds this game's ratio array: the game would
     // then read past it, so such a record is not written at all.
-    if (config.TopGear >= gearSlotCount)
+    if (config.TopGear >= memory.gearSlotCount)
         return;
-    SetTopGear(vehicle, config.TopGear);
-    SetDriveMaxFlatVel(vehicle, config.DriveMaxVel);
-    SetInitialDriveMaxFlatVel(vehicle, config.DriveMaxVel / 1.2f);
-    const std::size_t slots = std::min<std::size_t>(config.Ratios.size(), gearSlotCount);
+    memory.SetTopGear(vehicle, config.TopGear);
+    memory.SetDriveMaxFlatVel(vehicle, config.DriveMaxVel);
+    memory.SetInitialDriveMaxFlatVel(vehicle, config.DriveMaxVel / 1.2f);
+    const std::size_t slots = std::min<std::size_t>(config.Ratios.size(), memory.gearSlotCount);
     for (std::size_t i = 0; i < slots; ++i)
-        SetGearRatio(vehicle, static_cast<int>(i), config.Ratios[i]);
+        memory.SetGearRatio(vehicle, static_cast<int>(i), config.Ratios[i]);
 }
 
 bool CGearScript::NeedsReapply() const {
-    if (GetTopGear(vehicle) != config.TopGear)
+    if (memory.GetTopGear(vehicle) != config.TopGear)
         return true;
-    if (!(GetDriveMaxFlatVel(vehicle) == config.DriveMaxVel))
+    if (!(memory.GetDriveMaxFlatVel(vehicle) == config.DriveMaxVel))
         return true;
-    const auto ratios = GetGearRatios(vehicle);
+    const auto ratios = memory.GetGearRatios(vehicle);
     for (std::size_t i = 0; i < config.TopGear; ++i) {
         const float current = i < ratios.size() ? ratios[i] : 0.0f;
         const float wanted = i < config.Ratios.size() ? config.Ratios[i] : 0.0f;
@@ -175,20 +172,21 @@ CGearConfig CGearScript::DefaultConfig() const {
     record.PlateText = "noconfig";
     record.LoadType = ELoadType::None;
     record.Description = "Default";
-    record.TopGear = GetTopGear(vehicle);
-    record.DriveMaxVel = GetDriveMaxFlatVel(vehicle);
-    record.Ratios = GetGearRatios(vehicle);
+    record.TopGear = memory.GetTopGear(vehicle);
+    record.DriveMaxVel = memory.GetDriveMaxFlatVel(vehicle);
+    record.Ratios = memory.GetGearRatios(vehicle);
     return record;
 }
 
 void CGearScript::UpdateCVT() {
     const float dt = Native::Float(GameNatives::kGetFrameTime);
-    const auto wheelSpeeds = GetWheelSpeeds(vehicle);
+    const auto wheelSpeeds = memory.GetWheelSpeeds(vehicle);
     SCvtState state{cvtRatio, cvtRpm};
-    const auto out = StepCvt(config.CVT, {dt, GetDriveMaxFlatVel(vehicle), wheelSpeeds, GetThrottleP(vehicle)}, state);
+    const auto out =
+        StepCvt(config.CVT, {dt, memory.GetDriveMaxFlatVel(vehicle), wheelSpeeds, memory.GetThrottleP(vehicle)}, state);
     if (!out)
         return;
     cvtRatio = state.ratio;
     cvtRpm = state.rpm;
-    SetGearRatio(vehicle, 1, *out);
+    memory.SetGearRatio(vehicle, 1, *out);
 }

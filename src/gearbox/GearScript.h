@@ -3,6 +3,7 @@
 // that loads automatically for it, writes it into the vehicle's memory, keeps it there and runs
 // the simulated CVT. One instance follows the player; CGearScriptNPC instances serve other cars.
 #include "gearbox/GearConfig.h"
+#include "memory/VehicleMemory.h"
 
 #include <cstdint>
 #include <string>
@@ -10,8 +11,9 @@
 
 class CGearScript {
 public:
-    // `library` is the configuration library's record list; it outlives the controller.
-    explicit CGearScript(std::vector<CGearConfig>& library);
+    // `library` is the configuration library's record list and `vehicleMemory` the game's vehicle
+    // memory; both outlive the controller.
+    CGearScript(std::vector<CGearConfig>& library, const CVehicleMemory& vehicleMemory);
     virtual ~CGearScript() = default;
     CGearScript(const CGearScript&) = delete;
     CGearScript& operator=(const CGearScript&) = delete;
@@ -33,6 +35,7 @@ public:
     void UpdateCVT();
 
     std::vector<CGearConfig>& configs;   // the configuration library
+    const CVehicleMemory& memory;        // the reads and writes of the vehicle's fields
     const CGearConfig* loadedConfig = nullptr;  // the library record `config` came from, or null
     CGearConfig config;                  // the working configuration
     int vehicle = 0;                     // controlled vehicle handle; 0 = none

@@ -12,7 +12,8 @@ bool IsDead(int vehicle) { return Native::Bool(GameNatives::kIsEntityDead, vehic
 
 }  // namespace
 
-CGearScriptNPC::CGearScriptNPC(std::vector<CGearConfig>& library, int vehicleHandle) : CGearScript(library) {
+CGearScriptNPC::CGearScriptNPC(std::vector<CGearConfig>& library, const CVehicleMemory& memory, int vehicleHandle)
+    : CGearScript(library, memory) {
     vehicle = vehicleHandle;
 }
 
@@ -34,7 +35,7 @@ void CNpcScripts::Update(int playerVehicle) {
             continue;
         if (IsDead(handle) || !Native::Bool(GameNatives::kIsVehicleEngineRunning, handle))
             continue;
-        auto instance = std::make_shared<CGearScriptNPC>(library_, handle);
+        auto instance = std::make_shared<CGearScriptNPC>(library_, memory_, handle);
         instances_.push_back(instance);
         handles_.insert(handle);
         instance->Autoload(false, false);

@@ -12,7 +12,7 @@
 
 class CGearScriptNPC final : public CGearScript {
 public:
-    CGearScriptNPC(std::vector<CGearConfig>& library, int vehicleHandle);
+    CGearScriptNPC(std::vector<CGearConfig>& library, const CVehicleMemory& memory, int vehicleHandle);
     // The player's Tick without vehicle detection: the vehicle never changes.
     void Tick() override;
 };
@@ -21,8 +21,9 @@ public:
 // their handles, changed only together.
 class CNpcScripts {
 public:
-    // `library` is the configuration library's record list the instances load from.
-    explicit CNpcScripts(std::vector<CGearConfig>& library) : library_(library) {}
+    // `library` is the configuration library's record list the instances load from; `memory` the
+    // game's vehicle memory they read and write.
+    CNpcScripts(std::vector<CGearConfig>& library, const CVehicleMemory& memory) : library_(library), memory_(memory) {}
     CNpcScripts(const CNpcScripts&) = delete;
     CNpcScripts& operator=(const CNpcScripts&) = delete;
 
@@ -43,6 +44,7 @@ public:
 
 private:
     std::vector<CGearConfig>& library_;
+    const CVehicleMemory& memory_;
     std::vector<std::shared_ptr<CGearScript>> instances_;
     // Handles that have an instance: the "already has one" test of every listed vehicle is a hash
     // lookup rather than a search of the list, so a frame costs time linear in the traffic.

@@ -15,7 +15,7 @@ std::vector<CScriptMenu<PluginState>::CSubmenu> Kestrova::BuildMenu() {
     std::vector<Submenu> submenus;
     submenus.emplace_back("mainmenu", [](Menu& menu, PluginState& s) { MainMenu(menu, *s.player, s); });
     submenus.emplace_back("ratiomenu",
-                          [](Menu& menu, PluginState& s) { GearboxEditMenu(menu, *s.player, s.PanelStyle()); });
+                          [](Menu& menu, PluginState& s) { GearboxEditMenu(menu, *s.player, s); });
     submenus.emplace_back("loadmenu", [loadSearch](Menu& menu, PluginState& s) {
         LoadMenu(menu, *s.player, s, *loadSearch);
     });

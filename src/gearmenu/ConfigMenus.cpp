@@ -78,8 +78,8 @@ void ConfigList(Varnel::Menu& menu, CGearScript& script, PluginState& state, boo
         const bool rowVisible = menu.RowVisible(menu.optionCount + 1);
         std::string name;
         if (rowVisible || !lowerQuery.empty())
-            name = GetConfigVehicleName(record.ModelName, record.ModelHash,
-                                        rowVisible ? UnknownName::AskAgain : UnknownName::Wait);
+            name = state.names.GetConfigVehicleName(record.ModelName, record.ModelHash,
+                                                    rowVisible ? UnknownName::AskAgain : UnknownName::Wait);
         if (!ConfigMatches(record, name, lowerQuery))
             continue;
         ++shown;
@@ -113,7 +113,7 @@ void ConfigList(Varnel::Menu& menu, CGearScript& script, PluginState& state, boo
             if (hasVehicle)
                 TakeGearboxValues(script, record);
             else
-                Notify("Get in a vehicle to apply a configuration.");
+                state.notifier.Notify("Get in a vehicle to apply a configuration.");
         }
         if (highlighted)
             GearboxPanel(menu, script, &record, kNoGearHighlighted, state.PanelStyle(), "Info");
@@ -130,7 +130,7 @@ bool SaveAsOption(Varnel::Menu& menu, CGearScript& script, PluginState& state, c
                   const std::vector<std::string>& details, ELoadType loadType) {
     if (!menu.Option(text, details))
         return false;
-    if (!SaveAsNewConfig(script, script.config, loadType, state.Unit()))
+    if (!SaveAsNewConfig(script, script.config, loadType, state))
         return false;
     state.library.LoadConfigs();
     return true;
@@ -195,13 +195,14 @@ std::string ConfigLabel(const std::string& displayName, const std::string& descr
     return fmt::format("{} - {}", displayName, description);
 }
 
-bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType, int unit) {
-    Notify("Enter configuration description.");
+bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType, PluginState& state) {
+    const int unit = state.Unit();
+    state.notifier.Notify("Enter configuration description.");
     ShowKeyboard("", kDescriptionEntryLength);
     std::optional<std::string> text = WaitKeyboard();
     if (!text) {
-        Notify("Cancelled input");
-        Notify("No config name entered. Not saving anything.");
+        state.notifier.Notify("Cancelled input");
+        state.notifier.Notify("No config name entered. Not saving anything.");
         return false;
     }
     if (std::string cut = WithinLength(*text, kDescriptionEntryLength); cut.size() != text->size()) {
@@ -211,7 +212,7 @@ bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadTyp
     }
     // The keyboard held the game for as long as the player typed: the vehicle may be gone.
     if (!HasVehicle(script)) {
-        Notify(kFailedToSave);
+        state.notifier.Notify(kFailedToSave);
         return false;
     }
 
@@ -219,7 +220,7 @@ bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadTyp
     record.ReadOnly = false;
     record.Unsaved = false;
     record.MarkedForDeletion = false;
-    record.Description = text->empty() ? FormatDefaultDescription(script.vehicle, config, unit) : *text;
+    record.Description = text->empty() ? FormatDefaultDescription(state.names, script.vehicle, config, unit) : *text;
 
     const std::uint32_t model = Native::UInt(GameNatives::kGetEntityModel, script.vehicle);
     record.ModelHash = model;
@@ -241,11 +242,11 @@ bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadTyp
     record.Path = MakeConfigFilePath(script.vehicle, config, *text, unit);
 
     if (record.Path.empty() || !SaveConfigFile(record, record.Path)) {
-        Notify(kFailedToSave);
+        state.notifier.Notify(kFailedToSave);
         return false;
     }
     config.Unsaved = false;
-    Notify("Saved as new configuration");
+    state.notifier.Notify("Saved as new configuration");
     logger.Write(INFO, "[Config] Saved new configuration: {}", record.Path);
     return true;
 }
@@ -289,10 +290,10 @@ void SaveMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
             if (SaveConfigFile(config, config.Path)) {
                 config.Unsaved = false;
                 state.library.LoadConfigs();
-                Notify("Saved changes");
+                state.notifier.Notify("Saved changes");
                 return;
             }
-            Notify(kFailedToSave);
+            state.notifier.Notify(kFailedToSave);
         }
     }
 

@@ -31,5 +31,6 @@ bool ReadSearchKeys(std::string& query, Varnel::KeyReleases& keys);
 // The description alone when it starts with the vehicle name, else "name - description".
 [[nodiscard]] std::string ConfigLabel(const std::string& displayName, const std::string& description);
 // Asks for a description and writes `config` as a new file of the given load type for the
-// controller's vehicle; `unit` is the speed unit of the generated name. True when written.
-bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType, int unit);
+// controller's vehicle; `state` gives the speed unit of the generated name, the names and the
+// notifier. True when written.
+bool SaveAsNewConfig(CGearScript& script, CGearConfig& config, ELoadType loadType, PluginState& state);

@@ -2,7 +2,7 @@
 
 #include "gearbox/CvtSimulation.h"
 #include "gearmenu/MenuCommon.h"
-#include "memory/VehicleFields.h"
+#include "memory/VehicleMemory.h"
 #include "ui/Names.h"
 #include "ui/Speed.h"
 
@@ -247,12 +247,12 @@ void SpeedAxis(ChartBuilder& builder, float fastest, int unit) {
 void LiveMarker(ChartBuilder& builder, const CGearScript& script, int unit) {
     if (!HasVehicle(script))
         return;
-    const std::vector<float> wheels = GetWheelSpeeds(script.vehicle);
+    const std::vector<float> wheels = script.memory.GetWheelSpeeds(script.vehicle);
     float speed = 0.0f;
     for (const float wheel : wheels)
         speed += wheel;
     speed = wheels.empty() ? 0.0f : std::fabs(speed / static_cast<float>(wheels.size()));
-    const float engine = std::clamp(GetCurrentRPM(script.vehicle), kLowestShown, kFull);
+    const float engine = std::clamp(script.memory.GetCurrentRPM(script.vehicle), kLowestShown, kFull);
     if (!std::isfinite(speed) || !std::isfinite(engine))
         return;
     const float x = std::min(builder.X(speed), 1.0f);
@@ -261,7 +261,7 @@ void LiveMarker(ChartBuilder& builder, const CGearScript& script, int unit) {
     builder.Box(x - 2.0f * kLineUp, y - 2.0f * kLineAcross, x + 2.0f * kLineUp, y + 2.0f * kLineAcross, kMarker);
     // Gear and speed beside the marker, towards the middle, so that the name of a highlighted gear
     // ending at the same speed stays readable.
-    const auto gear = static_cast<std::uint8_t>(GetCurrentGear(script.vehicle));
+    const auto gear = static_cast<std::uint8_t>(script.memory.GetCurrentGear(script.vehicle));
     builder.Label(GearName(gear) + " " + FormatSpeed(speed, unit), x < 0.5f ? x + kLabelSideStep : x - kLabelSideStep,
                   0.0f, kMarker);
 }

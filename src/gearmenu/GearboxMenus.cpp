@@ -6,13 +6,10 @@
 #include "gearmenu/GearboxPanel.h"
 #include "gearmenu/MenuCommon.h"
 #include "gearmenu/StatusLines.h"
-#include "memory/VehicleFields.h"
-#include "memory/VehicleOffsets.h"
-#include "memory/EntityAddress.h"
+#include "memory/VehicleMemory.h"
 #include "ui/Keyboard.h"
 #include "ui/Names.h"
 #include "ui/Speed.h"
-#include "util/GameVersion.h"
 
 #include <fmt/format.h>
 
@@ -40,8 +37,8 @@ constexpr RatioLimits kReverseLimits = {GearLimits::MinReverseRatio, GearLimits:
 constexpr RatioLimits kForwardLimits = {GearLimits::MinForwardRatio, GearLimits::MaxForwardRatio};
 
 // Whether the vehicle's ratio array can be reached at all (a read of it would otherwise yield 0).
-bool RatioArrayAddressable(int vehicle) {
-    return vehicleOffsets.gearRatiosOffset != 0 && GetAddressOfEntity(vehicle) != nullptr;
+bool RatioArrayAddressable(const CVehicleMemory& memory, int vehicle) {
+    return memory.vehicleOffsets.gearRatiosOffset != 0 && memory.GetAddressOfEntity(vehicle) != nullptr;
 }
 
 void ApplyAndMark(CGearScript& script) {
@@ -58,14 +55,14 @@ void TopGearOption(Varnel::Menu& menu, CGearScript& script) {
         ApplyAndMark(script);
     };
     const auto onRight = [&] {
-        if (config.TopGear + 1 <= gearSlotCount - 1)
+        if (config.TopGear + 1 <= script.memory.gearSlotCount - 1)
             ++config.TopGear;
         config.Ratios.resize(config.TopGear + 1u);
         // The new top gear starts a little taller than the one below it, as the game's own curves
         // do; at the limit this re-derives the top gear's ratio.
-        if (config.TopGear > 1 && RatioArrayAddressable(script.vehicle)) {
-            const float ratio = GetGearRatio(script.vehicle, config.TopGear - 1) * 0.9f;
-            SetGearRatio(script.vehicle, config.TopGear, ratio);
+        if (config.TopGear > 1 && RatioArrayAddressable(script.memory, script.vehicle)) {
+            const float ratio = script.memory.GetGearRatio(script.vehicle, config.TopGear - 1) * 0.9f;
+            script.memory.SetGearRatio(script.vehicle, config.TopGear, ratio);
             config.Ratios.back() = ratio;
         }
         ApplyAndMark(script);
@@ -75,7 +72,7 @@ void TopGearOption(Varnel::Menu& menu, CGearScript& script) {
                      "~r~Warning: The default gearbox can't shift down from 9th gear!"});
 }
 
-void FinalDriveOption(Varnel::Menu& menu, CGearScript& script, int unit) {
+void FinalDriveOption(Varnel::Menu& menu, CGearScript& script, int unit, CNotifier& notifier) {
     CGearConfig& config = script.config;
     const float f = SpeedFactor(unit);
     float d = config.DriveMaxVel * f;
@@ -97,7 +94,7 @@ void FinalDriveOption(Varnel::Menu& menu, CGearScript& script, int unit) {
         fmt::format("Select to type final drive in {}. Press left to decrease, right to increase.", SpeedUnitText(unit));
     if (menu.OptionPlus(fmt::format("Final drive max: < {} >", FormatSpeed(config.DriveMaxVel, unit)), {}, nullptr,
                         onRight, onLeft, "", {details})) {
-        if (PromptFloat(d)) {
+        if (PromptFloat(notifier, d)) {
             d = std::clamp(d, f * kMinDriveMaxVel, f * kMaxDriveMaxVel);
             store();
         }
@@ -105,31 +102,33 @@ void FinalDriveOption(Varnel::Menu& menu, CGearScript& script, int unit) {
 }
 
 // The six parameters of the simulated CVT; true when any of them was acted on.
-bool CvtOptions(Varnel::Menu& menu, CGearConfig::SCVT& cvt) {
+bool CvtOptions(Varnel::Menu& menu, CGearConfig::SCVT& cvt, CNotifier& notifier) {
+    const auto prompt = [&notifier](float& value) { return PromptFloat(notifier, value); };
     const auto approx = [](float speed) { return fmt::format("Currently approx {:.2f}s", 1.0f / speed); };
     const std::string upApprox = approx(cvt.ShiftUpSpeed);
     const std::string downApprox = approx(cvt.ShiftDownSpeed);
     bool changed = false;
-    changed |= menu.FloatOption("CVT: Low range ratio", cvt.LowRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Low range ratio", cvt.LowRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, prompt,
                                 {"Gear ratio for low range gearing, essentially \"first gear\"."});
-    changed |= menu.FloatOption("CVT: High range ratio", cvt.HighRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: High range ratio", cvt.HighRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, prompt,
                                 {"Gear ratio for high range gearing, essentially \"top gear\"."});
-    changed |= menu.FloatOption("CVT: RPM Power target", cvt.RPMTarget, CvtLimits::MinRPMTarget, CvtLimits::MaxRPMTarget, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: RPM Power target", cvt.RPMTarget, CvtLimits::MinRPMTarget, CvtLimits::MaxRPMTarget, 0.01f, prompt,
                                 {"Relative RPM where the engine delivers peak power."});
-    changed |= menu.FloatOption("CVT: Shift up speed", cvt.ShiftUpSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Shift up speed", cvt.ShiftUpSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, prompt,
                                 {"Speed at which the CVT can go through the full RPM range when upshifting.",
                                  "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", upApprox});
-    changed |= menu.FloatOption("CVT: Shift down speed", cvt.ShiftDownSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Shift down speed", cvt.ShiftDownSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, prompt,
                                 {"Speed at which the CVT can go through the full RPM range when downshifting. "
                                  "Should be quicker than upshifts.",
                                  "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", downApprox});
-    changed |= menu.FloatOption("CVT: Load response rate", cvt.LoadResponseRate, CvtLimits::MinLoadResponseRate, CvtLimits::MaxLoadResponseRate, 0.01f, PromptFloat,
+    changed |= menu.FloatOption("CVT: Load response rate", cvt.LoadResponseRate, CvtLimits::MinLoadResponseRate, CvtLimits::MaxLoadResponseRate, 0.01f, prompt,
                                 {"Rate at which the CVT closes the gap to the target RPM.", "Higher -> faster response"});
     return changed;
 }
 
 // One row per gear, reverse first; true when one of them is highlighted (its panel is drawn).
-bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string& vehicleName, SPanelStyle style) {
+bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string& vehicleName, SPanelStyle style,
+                      CNotifier& notifier) {
     CGearConfig& config = script.config;
     bool anyHighlighted = false;
     for (int i = 0; i <= config.TopGear; ++i) {
@@ -154,7 +153,7 @@ bool GearRatioOptions(Varnel::Menu& menu, CGearScript& script, const std::string
         if (menu.OptionPlus(fmt::format("{} gear", GearName(gear)), {}, &highlighted, onRight, onLeft, "",
                             {"Select to type gear ratio. Press left to decrease, right to increase."})) {
             float typed = config.Ratios[i];
-            if (PromptFloat(typed)) {
+            if (PromptFloat(notifier, typed)) {
                 config.Ratios[i] = std::clamp(typed, limits.min, limits.max);
                 ApplyAndMark(script);
             }
@@ -188,7 +187,7 @@ void MainMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
     bool statusHighlighted = false;
     menu.OptionPlus(statusText, {}, &statusHighlighted, nullptr, nullptr, "", statusDetails);
     if (statusHighlighted)
-        GearboxPanel(menu, script, nullptr, kNoGearHighlighted, state.PanelStyle(), VehicleDisplayName(script));
+        GearboxPanel(menu, script, nullptr, kNoGearHighlighted, state.PanelStyle(), VehicleDisplayName(state.names, script));
     menu.MenuOption("Gearbox edit", "ratiomenu", {"Edit gearbox parameters: number of gears and gear ratios."});
     if (menu.MenuOption("Load ratios", "loadmenu"))
         state.library.LoadConfigs();
@@ -196,7 +195,8 @@ void MainMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
     menu.MenuOption("Settings", "settingsmenu", kSettingsDetails);
 }
 
-void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, SPanelStyle style) {
+void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state) {
+    const SPanelStyle style = state.PanelStyle();
     CGearConfig& config = script.config;
     menu.Title("Gearbox edit");
     menu.Subtitle(std::string(script.loadedConfig ? ShownText(script.loadedConfig->Description) : "Default") +
@@ -207,14 +207,14 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, SPanelStyle style)
         return;
     }
 
-    const std::string vehicleName = VehicleDisplayName(script);
+    const std::string vehicleName = VehicleDisplayName(state.names, script);
 
-    if ((GetHandlingFlags(script.vehicle) & kHandlingFlagCvt) != 0)
+    if ((script.memory.GetHandlingFlags(script.vehicle) & kHandlingFlagCvt) != 0)
         menu.Option("Vehicle has CVT, can't be edited.", {"Get in a vehicle to change its gear stats."});
     else
         TopGearOption(menu, script);
 
-    FinalDriveOption(menu, script, style.unit);
+    FinalDriveOption(menu, script, style.unit, state.notifier);
 
     if (config.TopGear == 1) {
         if (menu.BoolOption("Custom CVT", config.CVT.Enable,
@@ -228,13 +228,13 @@ void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, SPanelStyle style)
         }
     }
     if (config.TopGear == 1 && config.CVT.Enable) {
-        if (CvtOptions(menu, config.CVT))
+        if (CvtOptions(menu, config.CVT, state.notifier))
             config.Unsaved = true;
         GearboxPanel(menu, script, nullptr, kNoGearHighlighted, style, vehicleName);
         return;
     }
 
-    const bool gearHighlighted = GearRatioOptions(menu, script, vehicleName, style);
+    const bool gearHighlighted = GearRatioOptions(menu, script, vehicleName, style, state.notifier);
 
     const std::vector<std::string> overwrites = {"~r~Overwrites~w~ the ratios visible on the right!"};
     if (menu.Option("Apply geometric progression",

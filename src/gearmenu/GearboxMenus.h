@@ -9,5 +9,6 @@
 void MainMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state);
 // Edits the controller's working configuration live: top gear, final drive, ratios, the simulated
 // CVT and the two presets. Changes are applied to the vehicle in the same frame (the CVT ones are
-// read by the simulation itself) and mark the configuration unsaved. The status panel follows `style`.
-void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, SPanelStyle style);
+// read by the simulation itself) and mark the configuration unsaved. The status panel follows
+// `state`'s panel style; prompts notify through its notifier.
+void GearboxEditMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state);

@@ -7,8 +7,8 @@
 
 bool HasVehicle(const CGearScript& script) { return Native::Bool(GameNatives::kDoesEntityExist, script.vehicle); }
 
-std::string VehicleDisplayName(const CGearScript& script) {
-    return GetVehicleDisplayName(Native::UInt(GameNatives::kGetEntityModel, script.vehicle));
+std::string VehicleDisplayName(CVehicleNames& names, const CGearScript& script) {
+    return names.GetVehicleDisplayName(Native::UInt(GameNatives::kGetEntityModel, script.vehicle));
 }
 
 std::string_view ShownText(std::string_view text) { return text.substr(0, Utf8PrefixSize(text, kMaxShownTextBytes)); }

@@ -1,6 +1,7 @@
 #pragma once
 // What the gearbox menus share: the vehicle test, the vehicle's name and how much of a text they show.
 #include "gearbox/GearScript.h"
+#include "ui/Names.h"
 
 #include <cstddef>
 #include <string>
@@ -14,7 +15,7 @@ inline const std::vector<std::string> kNoVehicleDetails = {"Get in a vehicle to 
 // Whether the controller's vehicle exists in the game.
 [[nodiscard]] bool HasVehicle(const CGearScript& script);
 // Display name of the model of the controller's vehicle.
-[[nodiscard]] std::string VehicleDisplayName(const CGearScript& script);
+[[nodiscard]] std::string VehicleDisplayName(CVehicleNames& names, const CGearScript& script);
 // Bytes of a configuration's text the menus take at most: far more than a screen of the menu and
 // its panels can hold, and little enough to rebuild every frame.
 inline constexpr std::size_t kMaxShownTextBytes = 64 * 1024;

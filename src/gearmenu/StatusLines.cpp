@@ -1,7 +1,7 @@
 #include "gearmenu/StatusLines.h"
 
 #include "gearmenu/MenuCommon.h"
-#include "memory/VehicleFields.h"
+#include "memory/VehicleMemory.h"
 #include "ui/Names.h"
 #include "ui/Speed.h"
 
@@ -114,10 +114,10 @@ std::vector<std::string> GetGearboxStatusLines(const CGearScript& script, const 
     }
 
     if (!record) {
-        const auto currentGear = static_cast<std::uint8_t>(GetCurrentGear(script.vehicle));
+        const auto currentGear = static_cast<std::uint8_t>(script.memory.GetCurrentGear(script.vehicle));
         lines.push_back(" ");
         lines.push_back(fmt::format("Current gear: {}", currentGear));
-        lines.push_back(fmt::format("Current ratio: {:3f}", GetGearRatio(script.vehicle, currentGear)));
+        lines.push_back(fmt::format("Current ratio: {:3f}", script.memory.GetGearRatio(script.vehicle, currentGear)));
     }
     return lines;
 }

@@ -10,10 +10,6 @@ namespace {
 constexpr const char* kHostLibrary = "ScriptHookV.dll";
 constexpr const char* kFallbackName = "?getScriptHandleBaseAddress@@YAPEAEH@Z";
 
-EntityAddressFn entityAddressFn = nullptr;
-EntityAddressFn fallbackFn = nullptr;
-bool warned = false;
-
 // How the function's address follows from the match.
 enum class Derivation {
     MatchIsFunction,
@@ -29,7 +25,7 @@ struct EntityPatternRow {
 };
 
 const EntityPatternRow& RowFor(int version) {
-    static const EntityPatternRow rows[] = {
+    static const EntityPatternRow kRows[] = {
         {1010, INT32_MAX, Memory::CompiledPattern::FromText("41 8b 4c 1c ? e8"), Derivation::CallTarget, 6},
         {1001, 1009, Memory::CompiledPattern::FromText("83 F9 FF 74 64 41 89 C8"), Derivation::MatchIsFunction, 0},
         {101, 1000,
@@ -41,11 +37,11 @@ const EntityPatternRow& RowFor(int version) {
                                             "xxxxxxxx????xxxxxxx"),
          Derivation::MatchIsFunction, 0},
     };
-    for (const auto& row : rows) {
+    for (const auto& row : kRows) {
         if (version >= row.minVersion && version <= row.maxVersion)
             return row;
     }
-    return rows[3];
+    return kRows[3];
 }
 
 }  // namespace
@@ -54,15 +50,9 @@ namespace EntityAddress {
 
 const Memory::CompiledPattern& PatternFor(int version) { return RowFor(version).pattern; }
 
-void Reset() {
-    entityAddressFn = nullptr;
-    fallbackFn = nullptr;
-    warned = false;
-}
-
 }  // namespace EntityAddress
 
-void SetupGetAddressOfEntity(int version, const std::uint8_t* match, const std::uint8_t* imageEnd) {
+void CEntityAddress::SetupGetAddressOfEntity(int version, const std::uint8_t* match, const std::uint8_t* imageEnd) {
     const EntityPatternRow& row = RowFor(version);
     const std::uint8_t* function = nullptr;
     if (match && row.derivation == Derivation::MatchIsFunction) {
@@ -71,35 +61,35 @@ void SetupGetAddressOfEntity(int version, const std::uint8_t* match, const std::
         if (const auto displacement = Memory::ReadInt32(match + row.displacementAt, imageEnd))
             function = match + row.displacementAt + 4 + *displacement;
     }
-    entityAddressFn = reinterpret_cast<EntityAddressFn>(const_cast<std::uint8_t*>(function));
-    if (!entityAddressFn)
+    entityAddressFn_ = reinterpret_cast<EntityAddressFn>(const_cast<std::uint8_t*>(function));
+    if (!entityAddressFn_)
         logger.Write(ERROR, "[Memory] Couldn't find GetAddressOfEntity");
 }
 
-void SetupGetAddressOfEntityFallback() {
-    fallbackFn = nullptr;
+void CEntityAddress::SetupGetAddressOfEntityFallback() {
+    fallbackFn_ = nullptr;
     if (!Platform::IsModuleLoaded(kHostLibrary)) {
         logger.Write(WARNING, "[Memory] ScriptHookV.dll not found");
         return;
     }
-    fallbackFn = reinterpret_cast<EntityAddressFn>(Platform::FindProcedure(kHostLibrary, kFallbackName));
-    if (!fallbackFn)
+    fallbackFn_ = reinterpret_cast<EntityAddressFn>(Platform::FindProcedure(kHostLibrary, kFallbackName));
+    if (!fallbackFn_)
         logger.Write(ERROR, "[Memory] Couldn't get function [{}]", kFallbackName);
 }
 
-std::uint8_t* GetAddressOfEntity(int handle) {
-    if (entityAddressFn)
-        return entityAddressFn(handle);
-    if (fallbackFn) {
-        if (!warned) {
+std::uint8_t* CEntityAddress::GetAddressOfEntity(int handle) const {
+    if (entityAddressFn_)
+        return entityAddressFn_(handle);
+    if (fallbackFn_) {
+        if (!warned_) {
             logger.Write(WARNING, "[Memory] GetAddressOfEntity: Fallback to getScriptHandleBaseAddress");
-            warned = true;
+            warned_ = true;
         }
-        return fallbackFn(handle);
+        return fallbackFn_(handle);
     }
-    if (!warned) {
+    if (!warned_) {
         logger.Write(FATAL, "[Memory] GetAddressOfEntity: No method available, returning 0");
-        warned = true;
+        warned_ = true;
     }
     return nullptr;
 }

@@ -1,21 +1,8 @@
-#include "memory/VehicleFields.h"
-
-#include "memory/EntityAddress.h"
-#include "memory/VehicleOffsets.h"
-#include "util/GameVersion.h"
+#include "memory/VehicleMemory.h"
 
 #include <cstring>
 
 namespace {
-
-// The field's address for a vehicle, or null when the offset is unknown or the vehicle has no
-// address.
-std::uint8_t* FieldAddress(int vehicle, std::int32_t offset) {
-    if (offset == 0)
-        return nullptr;
-    std::uint8_t* base = GetAddressOfEntity(vehicle);
-    return base ? base + offset : nullptr;
-}
 
 template <typename T>
 T Read(const std::uint8_t* at) {
@@ -24,22 +11,28 @@ T Read(const std::uint8_t* at) {
     return value;
 }
 
+}  // namespace
+
+std::uint8_t* CVehicleMemory::FieldAddress(int vehicle, std::int32_t offset) const {
+    if (offset == 0)
+        return nullptr;
+    std::uint8_t* base = GetAddressOfEntity(vehicle);
+    return base ? base + offset : nullptr;
+}
+
 template <typename T>
-T ReadField(int vehicle, std::int32_t offset) {
+T CVehicleMemory::ReadField(int vehicle, std::int32_t offset) const {
     const std::uint8_t* at = FieldAddress(vehicle, offset);
     return at ? Read<T>(at) : T{};
 }
 
 template <typename T>
-void WriteField(int vehicle, std::int32_t offset, T value) {
+void CVehicleMemory::WriteField(int vehicle, std::int32_t offset, T value) const {
     if (std::uint8_t* at = FieldAddress(vehicle, offset))
         std::memcpy(at, &value, sizeof value);
 }
 
-bool SlotInArray(int slot) { return slot >= 0 && slot < gearSlotCount; }
-
-// The vehicle's wheel structures, all non-null; empty when any is missing.
-std::vector<const std::uint8_t*> Wheels(int vehicle) {
+std::vector<const std::uint8_t*> CVehicleMemory::Wheels(int vehicle) const {
     std::vector<const std::uint8_t*> wheels;
     const std::uint8_t* base = vehicleOffsets.wheelsPtrOffset ? GetAddressOfEntity(vehicle) : nullptr;
     if (!base)
@@ -57,46 +50,58 @@ std::vector<const std::uint8_t*> Wheels(int vehicle) {
     return wheels;
 }
 
-float AngularVelocity(const std::uint8_t* wheel) {
+float CVehicleMemory::AngularVelocity(const std::uint8_t* wheel) const {
     const std::int32_t offset = vehicleOffsets.wheelAngularVelocityOffset;
     return offset ? -Read<float>(wheel + offset) : 0.0f;
 }
 
-}  // namespace
+std::uint8_t CVehicleMemory::GetTopGear(int vehicle) const {
+    return ReadField<std::uint8_t>(vehicle, vehicleOffsets.topGearOffset);
+}
+void CVehicleMemory::SetTopGear(int vehicle, std::uint8_t topGear) const {
+    WriteField(vehicle, vehicleOffsets.topGearOffset, topGear);
+}
 
-std::uint8_t GetTopGear(int vehicle) { return ReadField<std::uint8_t>(vehicle, vehicleOffsets.topGearOffset); }
-void SetTopGear(int vehicle, std::uint8_t topGear) { WriteField(vehicle, vehicleOffsets.topGearOffset, topGear); }
-
-float GetDriveMaxFlatVel(int vehicle) { return ReadField<float>(vehicle, vehicleOffsets.driveMaxFlatVelOffset); }
-void SetDriveMaxFlatVel(int vehicle, float value) { WriteField(vehicle, vehicleOffsets.driveMaxFlatVelOffset, value); }
-void SetInitialDriveMaxFlatVel(int vehicle, float value) {
+float CVehicleMemory::GetDriveMaxFlatVel(int vehicle) const {
+    return ReadField<float>(vehicle, vehicleOffsets.driveMaxFlatVelOffset);
+}
+void CVehicleMemory::SetDriveMaxFlatVel(int vehicle, float value) const {
+    WriteField(vehicle, vehicleOffsets.driveMaxFlatVelOffset, value);
+}
+void CVehicleMemory::SetInitialDriveMaxFlatVel(int vehicle, float value) const {
     WriteField(vehicle, vehicleOffsets.initialDriveMaxFlatVelOffset, value);
 }
 
-float GetGearRatio(int vehicle, int slot) {
+float CVehicleMemory::GetGearRatio(int vehicle, int slot) const {
     if (!SlotInArray(slot) || vehicleOffsets.gearRatiosOffset == 0)
         return 0.0f;
     return ReadField<float>(vehicle, vehicleOffsets.gearRatiosOffset + slot * static_cast<std::int32_t>(sizeof(float)));
 }
 
-void SetGearRatio(int vehicle, int slot, float ratio) {
+void CVehicleMemory::SetGearRatio(int vehicle, int slot, float ratio) const {
     if (!SlotInArray(slot) || vehicleOffsets.gearRatiosOffset == 0)
         return;
     WriteField(vehicle, vehicleOffsets.gearRatiosOffset + slot * static_cast<std::int32_t>(sizeof(float)), ratio);
 }
 
-float GetCurrentRPM(int vehicle) { return ReadField<float>(vehicle, vehicleOffsets.rpmOffset); }
-void SetCurrentRPM(int vehicle, float rpm) { WriteField(vehicle, vehicleOffsets.rpmOffset, rpm); }
-float GetThrottleP(int vehicle) { return ReadField<float>(vehicle, vehicleOffsets.throttlePOffset); }
-std::uint16_t GetCurrentGear(int vehicle) { return ReadField<std::uint16_t>(vehicle, vehicleOffsets.currentGearOffset); }
-std::uint64_t GetHandlingPtr(int vehicle) { return ReadField<std::uint64_t>(vehicle, vehicleOffsets.handlingOffset); }
+float CVehicleMemory::GetCurrentRPM(int vehicle) const { return ReadField<float>(vehicle, vehicleOffsets.rpmOffset); }
+void CVehicleMemory::SetCurrentRPM(int vehicle, float rpm) const { WriteField(vehicle, vehicleOffsets.rpmOffset, rpm); }
+float CVehicleMemory::GetThrottleP(int vehicle) const {
+    return ReadField<float>(vehicle, vehicleOffsets.throttlePOffset);
+}
+std::uint16_t CVehicleMemory::GetCurrentGear(int vehicle) const {
+    return ReadField<std::uint16_t>(vehicle, vehicleOffsets.currentGearOffset);
+}
+std::uint64_t CVehicleMemory::GetHandlingPtr(int vehicle) const {
+    return ReadField<std::uint64_t>(vehicle, vehicleOffsets.handlingOffset);
+}
 
-std::uint32_t GetHandlingFlags(int vehicle) {
+std::uint32_t CVehicleMemory::GetHandlingFlags(int vehicle) const {
     const std::uint64_t handling = GetHandlingPtr(vehicle);
     return handling ? Read<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(handling) + kHandlingFlagsOffset) : 0;
 }
 
-std::vector<float> GetGearRatios(int vehicle) {
+std::vector<float> CVehicleMemory::GetGearRatios(int vehicle) const {
     std::vector<float> ratios;
     const std::uint8_t* base = vehicleOffsets.gearRatiosOffset ? GetAddressOfEntity(vehicle) : nullptr;
     if (!base || gearSlotCount == 0)
@@ -108,21 +113,21 @@ std::vector<float> GetGearRatios(int vehicle) {
     return ratios;
 }
 
-std::vector<float> GetWheelRadii(int vehicle) {
+std::vector<float> CVehicleMemory::GetWheelRadii(int vehicle) const {
     std::vector<float> radii;
     for (const std::uint8_t* wheel : Wheels(vehicle))
         radii.push_back(Read<float>(wheel + kWheelRadiusOffset));
     return radii;
 }
 
-std::vector<float> GetWheelAngularVelocities(int vehicle) {
+std::vector<float> CVehicleMemory::GetWheelAngularVelocities(int vehicle) const {
     std::vector<float> velocities;
     for (const std::uint8_t* wheel : Wheels(vehicle))
         velocities.push_back(AngularVelocity(wheel));
     return velocities;
 }
 
-std::vector<float> GetWheelSpeeds(int vehicle) {
+std::vector<float> CVehicleMemory::GetWheelSpeeds(int vehicle) const {
     std::vector<float> speeds;
     for (const std::uint8_t* wheel : Wheels(vehicle))
         speeds.push_back(AngularVelocity(wheel) * Read<float>(wheel + kWheelRadiusOffset));

@@ -4,14 +4,13 @@
 #include "memory/EntityAddress.h"
 #include "memory/MemoryRead.h"
 #include "memory/PatternScanner.h"
+#include "memory/VehicleMemory.h"
 #include "util/Logger.h"
 
 #include <array>
 #include <climits>
 #include <optional>
 #include <vector>
-
-VehicleOffsets vehicleOffsets;
 
 namespace {
 
@@ -34,7 +33,7 @@ Memory::CompiledPattern Bytes(const char* bytes, const char* mask) {
 }
 
 const std::vector<OffsetPatternRow>& OffsetPatternTable() {
-    static const std::vector<OffsetPatternRow> rows = {
+    static const std::vector<OffsetPatternRow> kRows = {
         {Field::Gear, 1001, INT_MAX, Text("0F B7 8E ?? ?? 00 00 66 3B 8E ?? ?? 00 00 74 ?? "), 3, 0},
         {Field::Gear, INT_MIN, 1000, Bytes("\x48\x8D\x8F\x00\x00\x00\x00\x4C\x8B\xC3\xF3\x0F\x11\x7C\x24", "xxx????xxxxxxxx"),
          3, 0},
@@ -57,7 +56,7 @@ const std::vector<OffsetPatternRow>& OffsetPatternTable() {
         {Field::WheelAngularVelocity, INT_MIN, 1000,
          Bytes("\x45\x0F\x57\x00\xF3\x0F\x11\x00\x00\x00\x00\x00\xF3\x0F\x5C", "xxx?xxx???xxxxx"), 8, 12},
     };
-    return rows;
+    return kRows;
 }
 
 // The values the running version's patterns yielded; nullopt for a pattern not found (or one
@@ -69,7 +68,8 @@ struct Found {
     }
 };
 
-Found SearchImage(int version) {
+// Also sets up both ways to an entity's address in `entityAddress`.
+Found SearchImage(int version, CEntityAddress& entityAddress) {
     std::vector<const OffsetPatternRow*> rows;
     std::vector<const Memory::CompiledPattern*> patterns = {&EntityAddress::PatternFor(version)};
     for (const auto& row : OffsetPatternTable()) {
@@ -83,8 +83,8 @@ Found SearchImage(int version) {
     const std::uint8_t* end = image.end;
     const std::vector<const std::uint8_t*> matches = Memory::FindAll(image.begin, image.Size(), patterns);
 
-    SetupGetAddressOfEntity(version, matches[0], end);
-    SetupGetAddressOfEntityFallback();
+    entityAddress.SetupGetAddressOfEntity(version, matches[0], end);
+    entityAddress.SetupGetAddressOfEntityFallback();
 
     Found found;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -103,9 +103,10 @@ void LogOffset(const char* label, std::int32_t offset) {
 
 }  // namespace
 
-void InitVehicleOffsets() {
+void CVehicleMemory::InitVehicleOffsets() {
     const int v = getGameVersion();
-    const Found found = SearchImage(v);
+    entityAddress_ = CEntityAddress{};
+    const Found found = SearchImage(v, entityAddress_);
     VehicleOffsets& o = vehicleOffsets;
     o = VehicleOffsets{};
 

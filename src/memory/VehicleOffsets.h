@@ -19,11 +19,3 @@ struct VehicleOffsets {
     std::int32_t wheelCountOffset = 0;              // 8-bit
     std::int32_t wheelAngularVelocityOffset = 0;    // float inside each wheel structure
 };
-
-// Process-wide; all 0 until InitVehicleOffsets has run.
-extern VehicleOffsets vehicleOffsets;
-
-// Finds the entity-address function, the host library's fallback and every offset for the
-// running game version in one pass over the executable image, then logs each offset (DEBUG when
-// found, WARNING with 0x0 when not). Called once by Kestrova::ScriptInit.
-void InitVehicleOffsets();

@@ -48,15 +48,15 @@ std::unordered_map<std::string, int> BuildKeyNames() {
 }
 
 // Built when the module loads, before any menu exists.
-const std::unordered_map<std::string, int> keyNames = BuildKeyNames();
+const std::unordered_map<std::string, int> kKeyNames = BuildKeyNames();
 
 }  // namespace
 
 int GetKeyCode(const std::string& name) {
     if (name.size() == 1 && ((name[0] >= '0' && name[0] <= '9') || (name[0] >= 'A' && name[0] <= 'Z')))
         return name[0];
-    const auto it = keyNames.find(name);
-    return it == keyNames.end() ? -1 : it->second;
+    const auto it = kKeyNames.find(name);
+    return it == kKeyNames.end() ? -1 : it->second;
 }
 
 bool KeyReleases::IsKeyJustUp(int vk) {

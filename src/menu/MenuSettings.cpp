@@ -53,12 +53,12 @@ void MenuSettings::ReadSettings(MenuControls& controls, Menu& menu) const {
     // A missing or unreadable file leaves an empty document: every value takes its default.
     (void)IniFile::Load(ini, path);
 
-    static const char* const bindingKeys[MenuControls::BindingCount] = {
+    static const char* const kBindingKeys[MenuControls::BindingCount] = {
         "MenuKey", "MenuUp", "MenuDown", "MenuLeft", "MenuRight", "MenuSelect", "MenuCancel"};
-    static const char* const bindingDefaults[MenuControls::BindingCount] = {
+    static const char* const kBindingDefaults[MenuControls::BindingCount] = {
         "VK_OEM_4", "UP", "DOWN", "LEFT", "RIGHT", "RETURN", "BACKSPACE"};
     for (int i = 0; i < MenuControls::BindingCount; ++i)
-        controls.keys[i] = GetKeyCode(ini.GetValue("MENU", bindingKeys[i], bindingDefaults[i]));
+        controls.keys[i] = GetKeyCode(ini.GetValue("MENU", kBindingKeys[i], kBindingDefaults[i]));
 
     controls.controllerButton1 = static_cast<int>(ini.GetLongValue("MENU", "ControllerButton1", -1));
     controls.controllerButton2 = static_cast<int>(ini.GetLongValue("MENU", "ControllerButton2", -1));

@@ -3,7 +3,8 @@
 #include "config/ConfigLibrary.h"
 #include "gearmenu/BuildMenu.h"
 #include "host/ScriptHook.h"
-#include "memory/VehicleOffsets.h"
+#include "memory/VehicleMemory.h"
+#include "util/GameVersion.h"
 #include "settings/ScriptSettings.h"
 #include "util/Logger.h"
 #include "util/Paths.h"
@@ -23,6 +24,8 @@ PluginState& pluginState = *new PluginState();
 
 void Kestrova::ScriptInit() {
     PluginState& state = pluginState;
+    // The records are checked against the running build's ratio slots from their first load on.
+    state.memory.gearSlotCount = GearSlotCountFor(getGameVersion());
     const std::string settingsGeneralPath = Paths::InDataFolder("settings_general.ini");
     const std::string settingsMenuPath = Paths::InDataFolder("settings_menu.ini");
 
@@ -40,9 +43,9 @@ void Kestrova::ScriptInit() {
     // No controller exists yet, so the reload's re-selection finds none.
     state.library.LoadConfigs();
 
-    state.player = std::make_shared<CGearScript>(state.library.configs);
+    state.player = std::make_shared<CGearScript>(state.library.configs, state.memory);
 
-    InitVehicleOffsets();
+    state.memory.InitVehicleOffsets();
 
     auto onOpen = [&state] {
         state.settings->Load();

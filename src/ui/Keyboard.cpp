@@ -46,17 +46,17 @@ std::optional<float> ParseTypedFloat(std::string_view text) {
     return parsed.value;
 }
 
-bool PromptFloat(float& value) {
-    Notify("Enter value");
+bool PromptFloat(CNotifier& notifier, float& value) {
+    notifier.Notify("Enter value");
     ShowKeyboard(fmt::format("{:f}", value), kNumberEntryLength);
     const std::optional<std::string> typed = WaitKeyboard();
     if (!typed || typed->empty()) {
-        Notify("Cancelled value entry");
+        notifier.Notify("Cancelled value entry");
         return false;
     }
     const std::optional<float> parsed = ParseTypedFloat(*typed);
     if (!parsed) {
-        Notify("Failed to parse entry.");
+        notifier.Notify("Failed to parse entry.");
         return false;
     }
     value = *parsed;

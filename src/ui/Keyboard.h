@@ -1,6 +1,8 @@
 #pragma once
 // The game's on-screen keyboard. Waiting for it yields the script fiber frame by frame, so the
 // caller (a menu body) blocks the main loop until the player has finished typing.
+#include "ui/Notify.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +25,5 @@ void ShowKeyboard(const std::string& initialText, int maxLength);
 // to clamp.
 [[nodiscard]] std::optional<float> ParseTypedFloat(std::string_view text);
 // Asks for a number, starting from `value` in "{:f}". Stores it and returns true when accepted;
-// otherwise notifies why and leaves `value` unchanged. The caller clamps.
-bool PromptFloat(float& value);
+// otherwise notifies why through `notifier` and leaves `value` unchanged. The caller clamps.
+bool PromptFloat(CNotifier& notifier, float& value);

@@ -13,37 +13,15 @@ namespace {
 constexpr const char* kUnknownModelLabel = "CARNOTFOUND";
 constexpr const char* kNoLabelText = "NULL";  // the text of a label that has none
 
-// A model's names cannot change while the game runs, and the configuration lists ask for one per
-// record every frame: both lookups are kept for the life of the process. A display name is kept
-// only once the game has one: a model it does not know yet (an add-on vehicle still loading) or a
-// label still without text is asked again, so its name shows as soon as it exists.
-std::unordered_map<std::uint32_t, std::string>& DisplayNamesByModel() {
-    static std::unordered_map<std::uint32_t, std::string> names;
-    return names;
-}
-
-// A lookup the game could not answer yet, and when: a search's filtering asks again only after a
-// short while (UnknownName::Wait).
-struct PendingName {
-    std::uint64_t askedAtMs = 0;
-    std::string shown;
-};
-std::unordered_map<std::uint32_t, PendingName>& PendingNamesByModel() {
-    static std::unordered_map<std::uint32_t, PendingName> pending;
-    return pending;
-}
-
 // How long an unanswered lookup stands: between a quarter and three quarters of a second, spread
 // by model so that many unknown models are not asked again in the same frame, and short enough
 // that a name the game learns shows within a second.
 std::uint64_t RetryDelayMs(std::uint32_t model) { return 250 + model % 500; }
-std::unordered_map<std::string, std::uint32_t>& ModelHashesByName() {
-    static std::unordered_map<std::string, std::uint32_t> hashes;
-    return hashes;
-}
 
-std::uint32_t ModelHashOfName(const std::string& modelName) {
-    auto& hashes = ModelHashesByName();
+}  // namespace
+
+std::uint32_t CVehicleNames::ModelHashOfName(const std::string& modelName) {
+    auto& hashes = modelHashes_;
     const auto found = hashes.find(modelName);
     if (found != hashes.end())
         return found->second;
@@ -51,8 +29,6 @@ std::uint32_t ModelHashOfName(const std::string& modelName) {
     hashes.emplace(modelName, hash);
     return hash;
 }
-
-}  // namespace
 
 std::string GearName(std::uint8_t index) {
     switch (index) {
@@ -71,12 +47,12 @@ std::string GearName(std::uint8_t index) {
 
 std::string GetModelDisplayLabel(std::uint32_t model) { return Native::Text(GameNatives::kGetDisplayNameFromModel, model); }
 
-std::string GetVehicleDisplayName(std::uint32_t model, UnknownName unknown) {
-    auto& names = DisplayNamesByModel();
+std::string CVehicleNames::GetVehicleDisplayName(std::uint32_t model, UnknownName unknown) {
+    auto& names = displayNames_;
     const auto found = names.find(model);
     if (found != names.end())
         return found->second;
-    auto& pending = PendingNamesByModel();
+    auto& pending = pendingNames_;
     const std::uint64_t now = Platform::TickCountMs();
     const auto waiting = pending.find(model);
     // A clock that went back (it never does in the game) asks again rather than waiting.
@@ -95,7 +71,7 @@ std::string GetVehicleDisplayName(std::uint32_t model, UnknownName unknown) {
     return text;
 }
 
-std::string GetConfigVehicleName(const std::string& modelName, std::uint32_t modelHash, UnknownName unknown) {
+std::string CVehicleNames::GetConfigVehicleName(const std::string& modelName, std::uint32_t modelHash, UnknownName unknown) {
     if (!modelName.empty()) {
         std::string name = GetVehicleDisplayName(ModelHashOfName(modelName), unknown);
         return name == kUnknownModelLabel ? modelName : name;

@@ -7,18 +7,11 @@
 
 #include <string>
 
-namespace {
-
-// Handle of the last notification posted; never reset.
-int notificationHandle = 0;
-
-}  // namespace
-
-void Notify(std::string_view message) {
+void CNotifier::Notify(std::string_view message) {
     const std::string text = fmt::format("{}\n{}", "~b~Kestrova~w~", message);
-    if (notificationHandle != 0)
-        Native::Invoke(GameNatives::kRemoveNotification, notificationHandle);
+    if (notificationHandle_ != 0)
+        Native::Invoke(GameNatives::kRemoveNotification, notificationHandle_);
     Native::Invoke(GameNatives::kBeginNotificationText, "STRING");
     Native::Invoke(GameNatives::kAddTextComponent, text.c_str());
-    notificationHandle = Native::Int(GameNatives::kPostNotification, 0, 0);
+    notificationHandle_ = Native::Int(GameNatives::kPostNotification, 0, 0);
 }

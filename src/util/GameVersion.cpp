@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <string_view>
 
-std::uint8_t gearSlotCount = 8;
-
 namespace {
 
 // Index = version number.
@@ -93,7 +91,6 @@ void LogGameVersion() {
         logger.Write(WARNING, "[Game] Unrecognized version, newer than last supported version");
         logger.Write(WARNING, "       Instabilities or crashes may be experienced");
     }
-    gearSlotCount = GearSlotCountFor(version);
 }
 
 std::uint8_t GearSlotCountFor(int version) { return version >= kFirstElevenSlotVersion ? 11 : 8; }

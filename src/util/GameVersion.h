@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// Gear ratio slots of the vehicle structure (reverse included): 8 until LogGameVersion has run,
-// 11 from then on for build 46 and later. The highest top gear is gearSlotCount - 1.
-extern std::uint8_t gearSlotCount;
-
 // The gear ratio slots of the vehicle structure in that game version: 8, or 11 from build 46 on.
 [[nodiscard]] std::uint8_t GearSlotCountFor(int version);
 
@@ -16,5 +12,5 @@ extern std::uint8_t gearSlotCount;
 // "Enhanced - NAME" for version - 1000 in 0..12, else "Enhanced - Unknown {index} (Names: 13)".
 [[nodiscard]] std::string GetEnhancedVersionName(int version);
 // Logs the build name and number, the executable and its file version, the outdated and
-// unrecognised warnings, and sets gearSlotCount. Runs once, at process attach.
+// unrecognised warnings. Runs once, at process attach.
 void LogGameVersion();

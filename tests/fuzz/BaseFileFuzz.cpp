@@ -8,9 +8,9 @@
 #include <set>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    gearSlotCount = 11;
+    const std::uint8_t gearSlotCount = GearSlotCountFor(46);
     const std::string path = fuzz::WriteScratchFile("KestrovaBase.xml", data, size);
-    const std::vector<CGearConfig> records = LoadBaseConfigFile(path);
+    const std::vector<CGearConfig> records = LoadBaseConfigFile(path, gearSlotCount);
     std::set<std::string> models;
     for (const CGearConfig& record : records) {
         FUZZ_CHECK(record.ReadOnly, "base records are read-only");

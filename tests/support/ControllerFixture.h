@@ -15,23 +15,19 @@ class ControllerFixture : public test::MemoryFixture {
 protected:
     void SetUp() override {
         MemoryFixture::SetUp();
-        Discover(102);
+        Discover(state.memory, 102);
         sim::Player() = sim::PlayerState{};
-        playerScript = std::make_shared<CGearScript>(configs);
+        state.player = std::make_shared<CGearScript>(state.library.configs, state.memory);
     }
     void TearDown() override {
         sim::Player() = sim::PlayerState{};
         MemoryFixture::TearDown();
     }
 
-    void UpdateNPC() { npcScripts.Update(playerScript->vehicle); }
+    void UpdateNPC() { state.npcScripts.Update(state.player->vehicle); }
 
-    // The test's own state, with the names the plug-in's spine gives its pieces.
+    // The test's own plug-in state; its vehicle memory is discovered for the running version.
     PluginState state;
-    std::vector<CGearConfig>& configs = state.library.configs;
-    std::shared_ptr<CGearScript>& playerScript = state.player;
-    CNpcScripts& npcScripts = state.npcScripts;
-    std::shared_ptr<CScriptSettings>& scriptSettings = state.settings;
 
     static CGearConfig Record(const char* description, const std::string& model, const std::string& plate,
                               bool readOnly = false, std::uint8_t topGear = 4) {

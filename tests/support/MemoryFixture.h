@@ -4,8 +4,7 @@
 #include "model/ExeImage.h"
 #include "SimHost.h"
 #include "model/World.h"
-#include "memory/EntityAddress.h"
-#include "memory/VehicleOffsets.h"
+#include "memory/VehicleMemory.h"
 #include "support/LogCapture.h"
 #include "util/GameVersion.h"
 
@@ -17,7 +16,6 @@ class MemoryFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = sim::Host::Get().Config();
-        savedSlotCount = gearSlotCount;
     }
 
     void TearDown() override {
@@ -26,14 +24,12 @@ protected:
         sim::image::ClearAbsent();
         sim::image::RestoreHostLibrary(host);
         sim::World::Get().Clear();
-        EntityAddress::Reset();
-        vehicleOffsets = VehicleOffsets{};
-        gearSlotCount = savedSlotCount;
     }
 
     // Configures the version, plants its image (without the `absent` patterns) and runs the
-    // discovery; the log holds only what the discovery wrote.
-    void Discover(int version, std::initializer_list<const char*> absent = {}) {
+    // discovery into `target`, as the spine does at start-up; the log holds only what the discovery
+    // wrote.
+    void Discover(CVehicleMemory& target, int version, std::initializer_list<const char*> absent = {}) {
         auto& host = sim::Host::Get();
         sim::Options options = saved;
         options.gameVersion = version;
@@ -43,18 +39,20 @@ protected:
             sim::image::SetAbsent(name);
         sim::image::Prepare(host);
         sim::World::Get().Clear();
-        EntityAddress::Reset();
-        gearSlotCount = GearSlotCountFor(version);
+        target = CVehicleMemory{};
+        target.gearSlotCount = GearSlotCountFor(version);
         log.Reset();
-        InitVehicleOffsets();
+        target.InitVehicleOffsets();
     }
+    // The same into the fixture's own `memory`.
+    void Discover(int version, std::initializer_list<const char*> absent = {}) { Discover(memory, version, absent); }
 
     sim::Vehicle& Spawn(const std::string& id, sim::VehicleSetup setup = {}) {
         return sim::World::Get().Spawn(sim::Host::Get(), id, "sentinel", setup);
     }
 
     sim::Options saved;
-    std::uint8_t savedSlotCount = 0;
+    CVehicleMemory memory;
     LogCapture log;
 };
 

@@ -27,9 +27,7 @@ class ConfigFileTest : public testing::Test {
 protected:
     simtest::TempRoot root;
     LogCapture log;
-    std::uint8_t savedSlotCount = gearSlotCount;
-
-    ~ConfigFileTest() override { gearSlotCount = savedSlotCount; }
+    std::uint8_t gearSlotCount = 8;  // the game's ratio slots the files are checked against
 
     std::string Write(const std::string& name, const std::string& text) {
         root.Write(name, text);
@@ -115,7 +113,7 @@ TEST_F(ConfigFileTest, SavedRecordReadsBackWithEveryStoredField) {
         record.Path = "elsewhere";
         const std::string path = (root.Path() / "round.xml").string();
         ASSERT_TRUE(SaveConfigFile(record, path)) << plate;
-        const auto loaded = LoadConfigFile(path);
+        const auto loaded = LoadConfigFile(path, gearSlotCount);
         ASSERT_TRUE(loaded) << plate;
         EXPECT_EQ(loaded->ModelName, record.ModelName);
         EXPECT_EQ(loaded->ModelHash, record.ModelHash);
@@ -188,7 +186,7 @@ TEST_F(ConfigFileTest, MissingElementRejectsTheFileNamingTheFirstOneMissing) {
     };
     for (const auto& c : cases) {
         const std::string path = Write("broken.xml", c.text);
-        EXPECT_FALSE(LoadConfigFile(path)) << c.note;
+        EXPECT_FALSE(LoadConfigFile(path, gearSlotCount)) << c.note;
         EXPECT_EQ(log.Take(), (std::vector<LogLine>{
                                   {"ERROR", "[Config] " + path + ": Missing node [" + c.missing + "]"}}))
             << c.note;
@@ -205,7 +203,7 @@ TEST_F(ConfigFileTest, TopGearKeepsItsLowEightBitsAndMustFitTheGearSlots) {
         return VehicleXml(children);
     };
     // 260 reads as 4; Gear5 and Gear6 are ignored.
-    auto loaded = LoadConfigFile(Write("a.xml", file("260", 7)));
+    auto loaded = LoadConfigFile(Write("a.xml", file("260", 7)), gearSlotCount);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->TopGear, 4);
     EXPECT_EQ(loaded->Ratios, (std::vector<float>{1, 2, 3, 4, 5}));
@@ -223,7 +221,8 @@ TEST_F(ConfigFileTest, TopGearKeepsItsLowEightBitsAndMustFitTheGearSlots) {
     for (const auto& c : cases) {
         gearSlotCount = c.slots;
         const std::string path = Write("b.xml", file(c.topGear, 12));
-        EXPECT_EQ(LoadConfigFile(path).has_value(), c.accepted) << c.topGear << " with " << int(c.slots);
+        EXPECT_EQ(LoadConfigFile(path, gearSlotCount).has_value(), c.accepted)
+            << c.topGear << " with " << int(c.slots);
         const auto lines = log.Take();
         if (c.accepted) {
             EXPECT_TRUE(lines.empty()) << c.topGear;
@@ -236,7 +235,7 @@ TEST_F(ConfigFileTest, TopGearKeepsItsLowEightBitsAndMustFitTheGearSlots) {
 }
 
 TEST_F(ConfigFileTest, CvtElementsFallBackOnlyWhenAbsent) {
-    auto loaded = LoadConfigFile(Write("a.xml", VehicleXml(kTwoGearChildren)));
+    auto loaded = LoadConfigFile(Write("a.xml", VehicleXml(kTwoGearChildren)), gearSlotCount);
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->CVT.Enable);
     EXPECT_EQ(loaded->CVT.LowRatio, 3.3f);
@@ -247,7 +246,8 @@ TEST_F(ConfigFileTest, CvtElementsFallBackOnlyWhenAbsent) {
     EXPECT_EQ(loaded->CVT.LoadResponseRate, 2.0f);
 
     loaded = LoadConfigFile(Write("b.xml", VehicleXml(kTwoGearChildren + "<CVT.LowRatio/><CVT.LoadResponseRate>"
-                                                                        "</CVT.LoadResponseRate>")));
+                                                                        "</CVT.LoadResponseRate>")),
+                            gearSlotCount);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->CVT.LowRatio, 0.0f);
     EXPECT_EQ(loaded->CVT.LoadResponseRate, 0.0f);
@@ -258,7 +258,7 @@ TEST_F(ConfigFileTest, CvtElementsFallBackOnlyWhenAbsent) {
         {"0", false}, {"false", false}, {"no", false}, {"", false}, {"x1", false}};
     for (const auto& [text, expected] : enableTexts) {
         loaded = LoadConfigFile(
-            Write("c.xml", VehicleXml(kTwoGearChildren + "<CVT.Enable>" + text + "</CVT.Enable>")));
+            Write("c.xml", VehicleXml(kTwoGearChildren + "<CVT.Enable>" + text + "</CVT.Enable>")), gearSlotCount);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->CVT.Enable, expected) << '"' << text << '"';
     }
@@ -273,20 +273,20 @@ TEST_F(ConfigFileTest, DamagedFileIsReportedOnceUntilItLoadsCleanly) {
         {"ERROR", "    Offset: 32"},
         {"ERROR", "    Suppressing further logging of this file..."},
     };
-    EXPECT_FALSE(LoadConfigFile(path));
+    EXPECT_FALSE(LoadConfigFile(path, gearSlotCount));
     EXPECT_EQ(log.Take(), report);
-    EXPECT_FALSE(LoadConfigFile(path));
+    EXPECT_FALSE(LoadConfigFile(path, gearSlotCount));
     EXPECT_TRUE(log.Take().empty());
 
     Write("damaged.xml", VehicleXml(kTwoGearChildren));
-    EXPECT_TRUE(LoadConfigFile(path));
+    EXPECT_TRUE(LoadConfigFile(path, gearSlotCount));
     Write("damaged.xml", "<Vehicle><ModelName>x</ModelName>");
-    EXPECT_FALSE(LoadConfigFile(path));
+    EXPECT_FALSE(LoadConfigFile(path, gearSlotCount));
     EXPECT_EQ(log.Take(), report);
 
     // A file that is not there reports the same way, with the library's description.
     const std::string absent = (root.Path() / "absent.xml").string();
-    EXPECT_FALSE(LoadConfigFile(absent));
+    EXPECT_FALSE(LoadConfigFile(absent, gearSlotCount));
     EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + absent + " parsed with errors"},
                                                 {"ERROR", "    Error: File was not found"},
                                                 {"ERROR", "    Offset: 0"},
@@ -298,7 +298,7 @@ TEST_F(ConfigFileTest, MissingModelHashIsComputedAndWrittenIntoTheFile) {
                                    "<!-- mine -->\n<Vehicle><Description>d</Description><ModelName>ADDER</ModelName>"
                                    "<PlateText>AB 12</PlateText><TopGear>1</TopGear><DriveMaxVel>50</DriveMaxVel>"
                                    "<Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>");
-    const auto loaded = LoadConfigFile(path);
+    const auto loaded = LoadConfigFile(path, gearSlotCount);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->ModelHash, 0xB779A091u);
     EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"WARNING", "[Config] " + path + " Missing node [ModelHash]"}}));
@@ -306,14 +306,14 @@ TEST_F(ConfigFileTest, MissingModelHashIsComputedAndWrittenIntoTheFile) {
                           "\t<ModelName>ADDER</ModelName>\n\t<PlateText>AB 12</PlateText>\n\t<TopGear>1</TopGear>\n"
                           "\t<DriveMaxVel>50</DriveMaxVel>\n\t<Gear0>-3</Gear0>\n\t<Gear1>3</Gear1>\n"
                           "\t<ModelHash>3078201489</ModelHash>\n</Vehicle>\n");
-    const auto again = LoadConfigFile(path);
+    const auto again = LoadConfigFile(path, gearSlotCount);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->ModelHash, loaded->ModelHash);
     EXPECT_TRUE(*again == *loaded);
     EXPECT_TRUE(log.Take().empty());
 
     // A stored hash is kept even when it does not match the name.
-    const auto kept = LoadConfigFile(Write("kept.xml", VehicleXml(kTwoGearChildren)));
+    const auto kept = LoadConfigFile(Write("kept.xml", VehicleXml(kTwoGearChildren)), gearSlotCount);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->ModelHash, 1u);
 }
@@ -349,7 +349,7 @@ TEST_F(ConfigFileTest, ValuesReadTheSameBeforeAndAfterTheRepair) {
                                    "</Description><ModelName>adder</ModelName><PlateText>" + c.plate +
                                    "</PlateText><TopGear>1</TopGear><DriveMaxVel>5<!-- c -->0</DriveMaxVel>"
                                    "<Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>");
-        const auto loaded = LoadConfigFile(path);
+        const auto loaded = LoadConfigFile(path, gearSlotCount);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->PlateText, c.plateRead);
         EXPECT_EQ(loaded->Description, c.descriptionRead);
@@ -357,7 +357,7 @@ TEST_F(ConfigFileTest, ValuesReadTheSameBeforeAndAfterTheRepair) {
         ASSERT_NE(Read(path).find("<ModelHash>"), std::string::npos) << "repaired";
         EXPECT_NE(Read(path).find(std::string("<Description>") + c.rewritten + "</Description>"), std::string::npos)
             << Read(path);
-        const auto again = LoadConfigFile(path);
+        const auto again = LoadConfigFile(path, gearSlotCount);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->PlateText, c.plateRead);
         EXPECT_EQ(again->Description, c.descriptionRead);
@@ -395,7 +395,7 @@ TEST_F(ConfigFileTest, ValuesThatAreNoFiniteNumberNeverReachARecord) {
         children.replace(at, children.find('<', at) - at, c.text);
         const std::string file = VehicleXml(children);
         const std::string path = Write("limits.xml", file);
-        const auto loaded = LoadConfigFile(path);
+        const auto loaded = LoadConfigFile(path, gearSlotCount);
         ASSERT_EQ(loaded.has_value(), c.read.has_value());
         if (loaded) {
             const std::string element = c.element;
@@ -423,7 +423,7 @@ TEST_F(ConfigFileTest, BaseFileIgnoresPlateAndHashAndSkipsLaterDuplicates) {
                                                            "<Vehicle><Description>no model</Description></Vehicle>" +
                                                            entry("ADDER", "second") + entry("Zentorno", "third") +
                                                            "</KestrovaBase>");
-    const auto records = LoadBaseConfigFile(path);
+    const auto records = LoadBaseConfigFile(path, gearSlotCount);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Description, "first");
     EXPECT_EQ(records[1].Description, "third");
@@ -439,7 +439,7 @@ TEST_F(ConfigFileTest, BaseFileIgnoresPlateAndHashAndSkipsLaterDuplicates) {
                               {"ERROR", "[Config] " + path + ": Duplicate base ModelName [ADDER] - skipping"}}));
 
     const std::string noRoot = Write("other.xml", entry("Adder", "x"));
-    EXPECT_TRUE(LoadBaseConfigFile(noRoot).empty());
+    EXPECT_TRUE(LoadBaseConfigFile(noRoot, gearSlotCount).empty());
     EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + noRoot + ": Missing node [KestrovaBase]"}}));
 }
 
@@ -476,7 +476,7 @@ TEST_F(ConfigFileTest, ShortRatioListIsWrittenWithZerosAndReadsBack) {
     record.Ratios = {-3.0f, 3.0f};
     const std::string path = (root.Path() / "short.xml").string();
     ASSERT_TRUE(SaveConfigFile(record, path));
-    const auto loaded = LoadConfigFile(path);
+    const auto loaded = LoadConfigFile(path, gearSlotCount);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->Ratios, (std::vector<float>{-3.0f, 3.0f, 0.0f, 0.0f, 0.0f}));
 }
@@ -505,7 +505,7 @@ TEST_F(ConfigFileTest, SaveThatFailsPartWayKeepsTheFileThatWasThere) {
                                           "<TopGear>0</TopGear><DriveMaxVel>1</DriveMaxVel><Gear0>1</Gear0>");
     const std::string repairPath = Write("repair.xml", noHash);
     fs::create_symlink("/dev/full", repairPath + ".tmp");
-    EXPECT_TRUE(LoadConfigFile(repairPath));
+    EXPECT_TRUE(LoadConfigFile(repairPath, gearSlotCount));
     EXPECT_EQ(Read(repairPath), noHash);
     EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"WARNING", "[Config] " + repairPath + " Missing node [ModelHash]"},
                                                 {"ERROR", "[Config] " + repairPath +
@@ -560,7 +560,7 @@ TEST_F(ConfigFileTest, FullDiskLeavesTheFileAsItWas) {
     const std::string repairPath = (folder / "repair.xml").string();
 
     EXPECT_FALSE(SaveConfigFile(TwoGearRecord(), tunePath));
-    EXPECT_TRUE(LoadConfigFile(repairPath)) << "the record loads although its repair cannot be saved";
+    EXPECT_TRUE(LoadConfigFile(repairPath, gearSlotCount)) << "the record loads although its repair cannot be saved";
     EXPECT_EQ(Read(tunePath), tune);
     EXPECT_EQ(Read(repairPath), noHash);
     EXPECT_EQ(log.Take(),

@@ -57,7 +57,9 @@ protected:
 
     LogCapture capture;
     LogCapture* log = &capture;
-    CConfigLibrary library;
+    CVehicleMemory memory;  // the slot count before start-up
+    CConfigLibrary library{memory};
+    CVehicleNames names;
     std::vector<CGearConfig>& configs = library.configs;
 };
 
@@ -190,8 +192,8 @@ TEST_F(ConfigLibraryTest, ThreeSavesInARowGetThreeFiles) {
 }
 
 TEST_F(ConfigLibraryTest, DefaultDescriptionNamesModelGearsAndTopSpeed) {
-    EXPECT_EQ(FormatDefaultDescription(kVehicle, SixGears(), 0), "Adder - 6 gears - 250 kph");
-    EXPECT_EQ(FormatDefaultDescription(kVehicle, SixGears(), 1), "Adder - 6 gears - 155 mph");
+    EXPECT_EQ(FormatDefaultDescription(names, kVehicle, SixGears(), 0), "Adder - 6 gears - 250 kph");
+    EXPECT_EQ(FormatDefaultDescription(names, kVehicle, SixGears(), 1), "Adder - 6 gears - 155 mph");
 }
 
 TEST_F(ConfigLibraryTest, MarkedFilesAreDeletedButStayListed) {

@@ -34,19 +34,19 @@ TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
          nullptr},
     };
     for (const auto& c : cases) {
-        configs = c.library;
-        for (auto& record : configs)
+        state.library.configs = c.library;
+        for (auto& record : state.library.configs)
             record.Path = std::string(record.Description) + ".xml";
         test::LogCapture log;
         sim::World::Get().Clear();
         auto& car = SpawnModel("car", "adder", "ABC 123");
         Enter(car);
-        playerScript = std::make_shared<CGearScript>(configs);
-        playerScript->Tick();
-        EXPECT_EQ(playerScript->vehicle, car.handle) << c.name;
-        EXPECT_EQ(playerScript->config.Description, c.expected) << c.name;
-        EXPECT_EQ(playerScript->config.ReadOnly, c.readOnly) << c.name;
-        EXPECT_EQ(playerScript->loadedConfig != nullptr, std::string(c.expected) != "Default") << c.name;
+        state.player = std::make_shared<CGearScript>(state.library.configs, state.memory);
+        state.player->Tick();
+        EXPECT_EQ(state.player->vehicle, car.handle) << c.name;
+        EXPECT_EQ(state.player->config.Description, c.expected) << c.name;
+        EXPECT_EQ(state.player->config.ReadOnly, c.readOnly) << c.name;
+        EXPECT_EQ(state.player->loadedConfig != nullptr, std::string(c.expected) != "Default") << c.name;
         if (std::string(c.expected) != "Default") {
             EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 4) << c.name;
             EXPECT_EQ(car.Get<float>(car.layout.ratios + 4 * 4), 2.0f) << c.name;
@@ -61,7 +61,7 @@ TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
         else
             EXPECT_EQ(lines, std::vector<std::string>{}) << c.name;
         // Staying in the car logs nothing more.
-        playerScript->Tick();
+        state.player->Tick();
         EXPECT_EQ(log.Matching("[Gearbox]").size(), lines.size()) << c.name;
     }
 }
@@ -70,8 +70,8 @@ TEST_F(GearScriptTest, VehicleWithoutRecordKeepsItsOwnGearboxAndGetsTheInitialVe
     auto& car = SpawnModel("car", "adder", "ABC 123");
     const auto before = car.memory;
     Enter(car);
-    playerScript->Tick();
-    const auto& config = playerScript->config;
+    state.player->Tick();
+    const auto& config = state.player->config;
     EXPECT_EQ(config.ModelName, "noconfig");
     EXPECT_EQ(config.PlateText, "noconfig");
     EXPECT_EQ(config.LoadType, ELoadType::None);
@@ -87,89 +87,89 @@ TEST_F(GearScriptTest, VehicleWithoutRecordKeepsItsOwnGearboxAndGetsTheInitialVe
 }
 
 TEST_F(GearScriptTest, PassengerAndOnFootTakeNothingOver) {
-    configs = {Record("model", "adder", "autoload_model")};
+    state.library.configs = {Record("model", "adder", "autoload_model")};
     auto& car = SpawnModel("car", "adder", "ABC 123");
     Enter(car, 0);
     for (int frame = 0; frame < 60; ++frame)
-        playerScript->Tick();
-    EXPECT_EQ(playerScript->vehicle, 0);
+        state.player->Tick();
+    EXPECT_EQ(state.player->vehicle, 0);
     EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 6) << "nothing written as a passenger";
     EXPECT_TRUE(car.occupants.empty()) << "the empty driver's seat of a traffic car is not filled by asking";
     car.occupants[-1] = 0x7f01;  // a driver the game seated
-    playerScript->Tick();
-    EXPECT_EQ(playerScript->vehicle, 0) << "someone else drives";
+    state.player->Tick();
+    EXPECT_EQ(state.player->vehicle, 0) << "someone else drives";
     car.occupants.clear();
 
     Enter(car);
-    playerScript->Tick();
-    EXPECT_EQ(playerScript->vehicle, car.handle);
+    state.player->Tick();
+    EXPECT_EQ(state.player->vehicle, car.handle);
     sim::Player().vehicle = 0;
-    playerScript->Tick();
-    EXPECT_EQ(playerScript->vehicle, 0);
-    EXPECT_EQ(playerScript->loadedConfig, nullptr);
-    EXPECT_EQ(playerScript->config.Description, "model") << "leaving keeps the last values";
+    state.player->Tick();
+    EXPECT_EQ(state.player->vehicle, 0);
+    EXPECT_EQ(state.player->loadedConfig, nullptr);
+    EXPECT_EQ(state.player->config.Description, "model") << "leaving keeps the last values";
 }
 
 TEST_F(GearScriptTest, ReloadKeepsUnsavedEditsAndPointsAtTheNewRecord) {
-    configs = {Record("model", "adder", "autoload_model")};
+    state.library.configs = {Record("model", "adder", "autoload_model")};
     auto& car = SpawnModel("car", "adder", "ABC 123");
     Enter(car);
-    playerScript->Tick();
-    playerScript->config.Ratios[1] = 3.9f;
-    playerScript->config.Unsaved = true;
+    state.player->Tick();
+    state.player->config.Ratios[1] = 3.9f;
+    state.player->config.Unsaved = true;
 
-    configs = {Record("reloaded", "adder", "autoload_model")};
-    playerScript->Autoload(true, true);
-    ASSERT_NE(playerScript->loadedConfig, nullptr);
-    EXPECT_EQ(playerScript->loadedConfig->Description, "reloaded");
-    EXPECT_EQ(playerScript->config.Description, "model");
+    state.library.configs = {Record("reloaded", "adder", "autoload_model")};
+    state.player->Autoload(true, true);
+    ASSERT_NE(state.player->loadedConfig, nullptr);
+    EXPECT_EQ(state.player->loadedConfig->Description, "reloaded");
+    EXPECT_EQ(state.player->config.Description, "model");
     EXPECT_EQ(car.Get<float>(car.layout.ratios + 4), 3.9f) << "the kept edits are applied again";
 
-    playerScript->Autoload(true, false);
-    EXPECT_EQ(playerScript->config.Description, "reloaded");
+    state.player->Autoload(true, false);
+    EXPECT_EQ(state.player->config.Description, "reloaded");
 }
 
 TEST_F(GearScriptTest, ReloadAfterThePlayerLeftTakesTheDefaultWithoutWriting) {
     // A reload between the player getting out and the next Tick: the driver check finds nobody
     // in the car, so its own values become the working configuration and nothing is written.
-    configs = {Record("model", "adder", "autoload_model")};
+    state.library.configs = {Record("model", "adder", "autoload_model")};
     auto& car = SpawnModel("car", "adder", "ABC 123");
     Enter(car);
-    playerScript->Tick();
+    state.player->Tick();
     car.Set<float>(car.layout.ratios + 2 * 4, 9.0f);
     const auto before = car.memory;
     sim::Player().vehicle = 0;
-    playerScript->Autoload(true, true);
-    EXPECT_EQ(playerScript->loadedConfig, nullptr);
-    EXPECT_EQ(playerScript->config.Description, "Default");
-    EXPECT_EQ(playerScript->config.Ratios.at(2), 9.0f);
+    state.player->Autoload(true, true);
+    EXPECT_EQ(state.player->loadedConfig, nullptr);
+    EXPECT_EQ(state.player->config.Description, "Default");
+    EXPECT_EQ(state.player->config.Ratios.at(2), 9.0f);
     EXPECT_EQ(car.memory, before);
 }
 
 TEST_F(GearScriptTest, GameChangesAreUndoneWithinTheIntervalButNotTheTopGearsOwnRatio) {
-    configs = {Record("model", "adder", "autoload_model")};
+    state.library.configs = {Record("model", "adder", "autoload_model")};
     auto& car = SpawnModel("car", "adder", "ABC 123");
     Enter(car);
-    playerScript->Tick();
+    state.player->Tick();
     const int top = car.layout.ratios + 4 * 4;
     const int second = car.layout.ratios + 2 * 4;
 
     car.Set<float>(top, 1.75f);
     AdvanceMs(2000);
-    playerScript->Tick();
+    state.player->Tick();
     EXPECT_EQ(car.Get<float>(top), 1.75f) << "the top gear's ratio is not compared";
 
     car.Set<float>(second, 9.0f);
-    playerScript->Tick();
+    state.player->Tick();
     EXPECT_EQ(car.Get<float>(second), 3.0f) << "a lower gear is written back once the interval has passed";
     EXPECT_EQ(car.Get<float>(top), 2.0f) << "the re-application writes every slot";
 
     car.Set<float>(second, 9.0f);
     AdvanceMs(500);
-    playerScript->Tick();
+    state.player->Tick();
     EXPECT_EQ(car.Get<float>(second), 9.0f) << "not again within the interval";
     AdvanceMs(600);
-    playerScript->Tick();
+    state.player->Tick();
     EXPECT_EQ(car.Get<float>(second), 3.0f);
 }
 
@@ -179,31 +179,31 @@ TEST_F(GearScriptTest, ACarReadWithTopGearZeroKeepsItWhenTheGameChangesIt) {
     auto& car = SpawnModel("car", "adder", "ABC 123");
     car.Set<std::uint8_t>(car.layout.topGear, 0);
     Enter(car);
-    playerScript->Tick();
-    ASSERT_EQ(playerScript->config.TopGear, 0);
+    state.player->Tick();
+    ASSERT_EQ(state.player->config.TopGear, 0);
     car.Set<std::uint8_t>(car.layout.topGear, 3);
     car.Set<float>(car.layout.ratios + 4, 2.0f);
     for (int frame = 0; frame < 3; ++frame) {
         AdvanceMs(700);
-        playerScript->Tick();
+        state.player->Tick();
     }
-    EXPECT_EQ(playerScript->config.TopGear, 0);
+    EXPECT_EQ(state.player->config.TopGear, 0);
     EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 0);
 }
 
 TEST_F(GearScriptTest, RecordWithMoreGearsThanTheVehicleHasSlotsIsNotWritten) {
-    configs = {Record("too many", "adder", "autoload_model", false, 11)};
+    state.library.configs = {Record("too many", "adder", "autoload_model", false, 11)};
     auto& car = SpawnModel("car", "adder", "ABC 123");
     const auto before = car.memory;
     Enter(car);
-    playerScript->Tick();
+    state.player->Tick();
     EXPECT_EQ(car.memory, before);
 }
 
 TEST_F(GearScriptTest, CvtSweepsRatioSlotOneAsTheCarSpeedsUp) {
     CGearConfig cvt = Record("cvt", "panto", "autoload_model", false, 1);
     cvt.CVT.Enable = true;
-    configs = {cvt};
+    state.library.configs = {cvt};
     sim::VehicleSetup setup;
     setup.gears = 1;
     setup.ratios = {-3.3f, 1.0f};
@@ -217,11 +217,11 @@ TEST_F(GearScriptTest, CvtSweepsRatioSlotOneAsTheCarSpeedsUp) {
     };
     setSpeed(0.0f);
     for (int frame = 0; frame < 300; ++frame)
-        playerScript->Tick();
+        state.player->Tick();
     EXPECT_NEAR(slot1(), 3.3f, 1e-4f) << "standing: the low end of the range";
     setSpeed(55.0f);
     for (int frame = 0; frame < 600; ++frame)
-        playerScript->Tick();
+        state.player->Tick();
     EXPECT_NEAR(slot1(), 0.9f, 1e-4f) << "at top speed: the high end";
     EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), 1);
 }

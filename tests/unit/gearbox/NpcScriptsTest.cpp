@@ -18,10 +18,10 @@ TEST_F(NpcScriptsTest, NpcInstancesFollowTheTraffic) {
 
     // The player's own car never gets an instance, also in the frame the player takes it.
     Enter(mine);
-    playerScript->Tick();
+    state.player->Tick();
     UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
-    EXPECT_EQ(npcScripts[0]->vehicle, other.handle);
+    ASSERT_EQ(state.npcScripts.size(), 1u);
+    EXPECT_EQ(state.npcScripts[0]->vehicle, other.handle);
 
     // A vehicle listed twice gets one instance.
     auto& host = sim::Host::Get();
@@ -32,50 +32,50 @@ TEST_F(NpcScriptsTest, NpcInstancesFollowTheTraffic) {
         return 2;
     };
     UpdateNPC();
-    EXPECT_EQ(npcScripts.size(), 1u);
+    EXPECT_EQ(state.npcScripts.size(), 1u);
 
     // An instance of a vehicle no longer listed is still ticked: it re-applies its configuration.
     host.allVehicles = [](int*, int) { return 0; };
     other.Set<float>(other.layout.ratios + 4, 9.0f);
     AdvanceMs(1500);
     UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
+    ASSERT_EQ(state.npcScripts.size(), 1u);
     EXPECT_NE(other.Get<float>(other.layout.ratios + 4), 9.0f);
     host.allVehicles = worldList;
 
     // An engine that stops keeps its instance; dead and deleted vehicles lose theirs.
     other.engineOn = false;
     UpdateNPC();
-    EXPECT_EQ(npcScripts.size(), 1u);
+    EXPECT_EQ(state.npcScripts.size(), 1u);
     other.dead = true;
     UpdateNPC();
-    EXPECT_TRUE(npcScripts.empty());
+    EXPECT_TRUE(state.npcScripts.empty());
     other.dead = false;
     other.engineOn = true;
     UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
+    ASSERT_EQ(state.npcScripts.size(), 1u);
     other.exists = false;
     UpdateNPC();
-    EXPECT_TRUE(npcScripts.empty());
+    EXPECT_TRUE(state.npcScripts.empty());
 
     // The player taking over a car with an instance removes it in the same frame.
     parked.engineOn = true;
     UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
+    ASSERT_EQ(state.npcScripts.size(), 1u);
     Enter(parked);
-    playerScript->Tick();
+    state.player->Tick();
     UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
-    EXPECT_EQ(npcScripts[0]->vehicle, mine.handle) << "the car the player left is traffic now";
+    ASSERT_EQ(state.npcScripts.size(), 1u);
+    EXPECT_EQ(state.npcScripts[0]->vehicle, mine.handle) << "the car the player left is traffic now";
 }
 
 // Only the player's car is logged when it takes a record; traffic takes its records silently.
 TEST_F(NpcScriptsTest, TrafficTakesItsRecordWithoutALogLine) {
-    configs = {Record("model", "adder", "autoload_model")};
+    state.library.configs = {Record("model", "adder", "autoload_model")};
     test::LogCapture log;
     auto& other = SpawnModel("other", "adder", "P 2");
     UpdateNPC();
-    ASSERT_EQ(npcScripts.size(), 1u);
+    ASSERT_EQ(state.npcScripts.size(), 1u);
     EXPECT_EQ(other.Get<std::uint8_t>(other.layout.topGear), 4);
     EXPECT_EQ(log.Matching("[Gearbox]"), std::vector<std::string>{});
 }

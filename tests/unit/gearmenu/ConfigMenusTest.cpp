@@ -71,7 +71,7 @@ TEST_F(SaveMenuTest, AConfigurationWithoutAFileIsNotSavedInPlace) {
     auto& car = Spawn("car");
     sim::Player().vehicle = car.handle;
     sim::Player().seat = -1;
-    CGearScript& script = *playerScript;
+    CGearScript& script = *state.player;
     script.Tick();
     ASSERT_EQ(script.config.Description, "Default");
     script.config.DriveMaxVel = 60.0f;
@@ -85,9 +85,9 @@ TEST_F(SaveMenuTest, AConfigurationWithoutAFileIsNotSavedInPlace) {
     record.LoadType = ELoadType::Model;
     record.DriveMaxVel = 50.0f;
     record.Path = "/nonexistent/Configs/sentinel.xml";
-    configs = {record};
+    state.library.configs = {record};
     script.Autoload(true, true);
-    ASSERT_EQ(script.loadedConfig, &configs[0]);
+    ASSERT_EQ(script.loadedConfig, &state.library.configs[0]);
     ASSERT_TRUE(script.config.Path.empty());
 
     Varnel::Menu menu;

@@ -51,7 +51,7 @@ TEST_F(GearChartTest, RecordsThatReachNoSpeedDrawNothingAndOthersOnlyFiniteBoxes
                 record.CVT.HighRatio = 0.0f;
         }
         for (const int unit : {0, 1}) {
-            const Varnel::PanelChart chart = MakeGearChart(*playerScript, &record, 2, unit);
+            const Varnel::PanelChart chart = MakeGearChart(*state.player, &record, 2, unit);
             EXPECT_EQ(chart.plotHeight > 0.0f, c.drawn);
             EXPECT_EQ(chart.boxes.empty(), !c.drawn);
             for (const auto& box : chart.boxes)

@@ -46,20 +46,20 @@ TEST_F(VehicleOffsetsTest, EveryVersionRowDerivesTheGamesOffsetsAndEntityFunctio
         Discover(version);
         const sim::VehicleLayout layout = sim::LayoutFor(version);
         for (const auto& offset : kOffsets)
-            EXPECT_EQ(vehicleOffsets.*offset.member, layout.*offset.field) << offset.label;
+            EXPECT_EQ(memory.vehicleOffsets.*offset.member, layout.*offset.field) << offset.label;
         EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();  // found offsets log at DEBUG only
 
         // The found entity function is the game's (planted as a call target or as the code itself).
         sim::Vehicle& car = Spawn("car");
-        EXPECT_EQ(GetAddressOfEntity(car.handle), car.Address());
-        EXPECT_EQ(GetAddressOfEntity(car.handle + 1), nullptr);
+        EXPECT_EQ(memory.GetAddressOfEntity(car.handle), car.Address());
+        EXPECT_EQ(memory.GetAddressOfEntity(car.handle + 1), nullptr);
         EXPECT_TRUE(log.Lines().empty());
     }
 }
 
 TEST_F(VehicleOffsetsTest, EnhancedOffsetsFollowTheGearPattern) {
     Discover(1012);
-    const VehicleOffsets& o = vehicleOffsets;
+    const VehicleOffsets& o = memory.vehicleOffsets;
     EXPECT_EQ(o.gearRatiosOffset, o.topGearOffset + 6);
     EXPECT_EQ(o.driveForceOffset, o.gearRatiosOffset + 44);
     EXPECT_EQ(o.driveMaxFlatVelOffset, o.driveForceOffset + 8);
@@ -104,7 +104,7 @@ TEST_F(VehicleOffsetsTest, AbsentPatternLeavesItsOffsetsZeroWithWarnings) {
             const bool zero = std::find_if(c.zero.begin(), c.zero.end(), [&](const char* label) {
                                   return std::string(label) == offset.label;
                               }) != c.zero.end();
-            EXPECT_EQ(vehicleOffsets.*offset.member, zero ? 0 : layout.*offset.field) << offset.label;
+            EXPECT_EQ(memory.vehicleOffsets.*offset.member, zero ? 0 : layout.*offset.field) << offset.label;
             if (zero)
                 expectedLog.push_back(std::string("[WARNING] ") + offset.label + ": 0x0");
         }
@@ -116,8 +116,8 @@ TEST_F(VehicleOffsetsTest, EntityFunctionFallbackAndFailure) {
     // Pattern absent: the host library's export serves, with one warning.
     Discover(1012, {"entity"});
     sim::Vehicle& car = Spawn("car");
-    EXPECT_EQ(GetAddressOfEntity(car.handle), car.Address());
-    EXPECT_EQ(GetAddressOfEntity(car.handle), car.Address());
+    EXPECT_EQ(memory.GetAddressOfEntity(car.handle), car.Address());
+    EXPECT_EQ(memory.GetAddressOfEntity(car.handle), car.Address());
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                "[ ERROR ] [Memory] Couldn't find GetAddressOfEntity",
                                "[WARNING] [Memory] GetAddressOfEntity: Fallback to getScriptHandleBaseAddress",
@@ -127,8 +127,8 @@ TEST_F(VehicleOffsetsTest, EntityFunctionFallbackAndFailure) {
     sim::image::RemoveFallbackExport(sim::Host::Get());
     Discover(85, {"entity"});
     Spawn("car");
-    EXPECT_EQ(GetAddressOfEntity(sim::World::Get().ById("car")->handle), nullptr);
-    EXPECT_EQ(GetAddressOfEntity(1), nullptr);
+    EXPECT_EQ(memory.GetAddressOfEntity(sim::World::Get().ById("car")->handle), nullptr);
+    EXPECT_EQ(memory.GetAddressOfEntity(1), nullptr);
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                "[ ERROR ] [Memory] Couldn't find GetAddressOfEntity",
                                "[ ERROR ] [Memory] Couldn't get function [?getScriptHandleBaseAddress@@YAPEAEH@Z]",
@@ -140,7 +140,7 @@ TEST_F(VehicleOffsetsTest, EntityFunctionFallbackAndFailure) {
     Discover(45);
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"[WARNING] [Memory] ScriptHookV.dll not found"}));
     sim::Vehicle& old = Spawn("old");
-    EXPECT_EQ(GetAddressOfEntity(old.handle), old.Address());  // the game's own function still serves
+    EXPECT_EQ(memory.GetAddressOfEntity(old.handle), old.Address());  // the game's own function still serves
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "config/ConfigFile.h"
 #include "menu/Menu.h"
 #include "support/LogCapture.h"
-#include "support/ScopedValue.h"
 #include "util/GameVersion.h"
 
 #include <fmt/format.h>
@@ -81,12 +80,12 @@ bool Near(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 TEST(ReleaseFilesTest, BaseFileLoadsAndEveryEntryIsOneOfThePresets) {
-    const test::ScopedValue<std::uint8_t> slots(gearSlotCount, GearSlotCountFor(46));
+    const std::uint8_t slots = GearSlotCountFor(46);
     const ShippedForms forms("KestrovaBase.xml");
     for (const fs::path& file : forms.Paths()) {
         SCOPED_TRACE(file);
         test::LogCapture log;
-        const auto records = LoadBaseConfigFile(file.string());
+        const auto records = LoadBaseConfigFile(file.string(), slots);
         EXPECT_TRUE(log.Lines().empty());
         EXPECT_GE(records.size(), 4u);
         std::set<std::string> presets;
@@ -176,11 +175,11 @@ TEST(ReleaseFilesTest, ReadmeContentsNameEverySectionInOrder) {
 }
 
 TEST(ReleaseFilesTest, ReadmeListsEveryModelTheBaseFileChanges) {
-    const test::ScopedValue<std::uint8_t> slots(gearSlotCount, GearSlotCountFor(46));
+    const std::uint8_t slots = GearSlotCountFor(46);
     std::string readme;
     for (const auto& line : ReadmeLines())
         readme += line + "\n";
-    for (const auto& record : LoadBaseConfigFile((kPackaging / "KestrovaBase.xml").string())) {
+    for (const auto& record : LoadBaseConfigFile((kPackaging / "KestrovaBase.xml").string(), slots)) {
         const bool geometric = record.Description.find("geometric progression") != std::string::npos;
         const std::string entry = fmt::format("{:<10} {} gears, {}", record.ModelName, static_cast<int>(record.TopGear),
                                               geometric ? "geometric progression" : "default approximation");

@@ -1,7 +1,7 @@
 // The simulator's deletion of a vehicle frees the structures the plug-in may still hold addresses
 // of, so that a use after the deletion is a sanitizer report; the simulator's own record of them
 // stays readable.
-#include "memory/VehicleFields.h"
+#include "memory/VehicleMemory.h"
 #include "support/MemoryFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST_F(VehicleDeletionTest, FreesTheStructuresAndKeepsTheRecord) {
     sim::VehicleSetup setup;
     setup.gears = 4;
     sim::Vehicle& v = Spawn("car", setup);
-    ASSERT_EQ(GetTopGear(v.handle), 4);
+    ASSERT_EQ(memory.GetTopGear(v.handle), 4);
     const std::uint8_t* structure = v.Address();
     const std::uint8_t* handling = v.handling.data();
     const std::uint8_t* wheel = v.wheels.at(0)->memory.data();
@@ -30,7 +30,7 @@ TEST_F(VehicleDeletionTest, FreesTheStructuresAndKeepsTheRecord) {
 
     sim::World::Get().Delete(v);
 
-    EXPECT_EQ(GetTopGear(v.handle), 0);  // no address for the plug-in any more
+    EXPECT_EQ(memory.GetTopGear(v.handle), 0);  // no address for the plug-in any more
     EXPECT_EQ(v.Get<std::uint8_t>(v.layout.topGear), 4);
     EXPECT_NE(v.Address(), structure);
     std::uint64_t linked = 0;

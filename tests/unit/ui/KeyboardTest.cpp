@@ -62,7 +62,8 @@ struct PromptRun {
 PromptRun* currentRun = nullptr;
 
 void PromptEntry() {
-    currentRun->accepted = PromptFloat(currentRun->value);
+    CNotifier notifier;
+    currentRun->accepted = PromptFloat(notifier, currentRun->value);
     currentRun->done = true;
     for (;;)
         scriptWait(0);

@@ -11,7 +11,13 @@
 
 namespace {
 
-TEST(NamesTest, GearNames) {
+// Each test learns names into a names object of its own, as the plug-in's state owns one.
+class NamesTest : public ::testing::Test {
+protected:
+    CVehicleNames names;
+};
+
+TEST_F(NamesTest, GearNames) {
     const std::vector<std::pair<std::uint8_t, const char*>> cases = {
         {0, "Reverse"}, {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {10, "10th"}, {11, "11th"}, {21, "21th"}};
     for (const auto& [index, name] : cases)
@@ -19,14 +25,14 @@ TEST(NamesTest, GearNames) {
 }
 
 
-TEST(NamesTest, VehicleAndConfigurationNames) {
+TEST_F(NamesTest, VehicleAndConfigurationNames) {
     const std::uint32_t adder = sim::GameHash("adder");
     const std::uint32_t blista = sim::GameHash("blista");
     sim::SetModelNames(adder, "ADDER", "Adder");
     sim::SetModelNames(blista, "BLISTA", std::nullopt);
-    EXPECT_EQ(GetVehicleDisplayName(adder), "Adder");
-    EXPECT_EQ(GetVehicleDisplayName(blista), "BLISTA") << "a label without text is shown as the label";
-    EXPECT_EQ(GetVehicleDisplayName(12345u), "CARNOTFOUND");
+    EXPECT_EQ(names.GetVehicleDisplayName(adder), "Adder");
+    EXPECT_EQ(names.GetVehicleDisplayName(blista), "BLISTA") << "a label without text is shown as the label";
+    EXPECT_EQ(names.GetVehicleDisplayName(12345u), "CARNOTFOUND");
 
     struct Case {
         const char* modelName;
@@ -40,30 +46,30 @@ TEST(NamesTest, VehicleAndConfigurationNames) {
         {"", 12345u, "Unknown"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetConfigVehicleName(c.modelName, c.modelHash), c.shown) << c.modelName;
+        EXPECT_EQ(names.GetConfigVehicleName(c.modelName, c.modelHash), c.shown) << c.modelName;
 }
 
-TEST(NamesTest, ANameTheGameLearnsLaterIsShownOnceItExists) {
-    // An add-on vehicle's model: unknown at first, then a label without text, then its name. A
-    // name found is kept for the life of the process: each run of the test has a model of its own.
+TEST_F(NamesTest, ANameTheGameLearnsLaterIsShownOnceItExists) {
+    // An add-on vehicle's model: unknown at first, then a label without text, then its name. The
+    // simulated game keeps the names it was given: each run of the test has a model of its own.
     static int run = 0;
     const std::string modelName = "kestrova_latecomer" + std::to_string(++run);
     const std::uint32_t model = sim::GameHash(modelName);
     const std::string label = "LATECOMER" + std::to_string(run);  // a label's text is the host's
-    EXPECT_EQ(GetVehicleDisplayName(model), "CARNOTFOUND");
-    EXPECT_EQ(GetConfigVehicleName(modelName, 0), modelName);
+    EXPECT_EQ(names.GetVehicleDisplayName(model), "CARNOTFOUND");
+    EXPECT_EQ(names.GetConfigVehicleName(modelName, 0), modelName);
     sim::SetModelNames(model, "", std::nullopt);
-    EXPECT_EQ(GetVehicleDisplayName(model), "");
+    EXPECT_EQ(names.GetVehicleDisplayName(model), "");
     sim::SetModelNames(model, label, std::nullopt);
-    EXPECT_EQ(GetVehicleDisplayName(model), label);
+    EXPECT_EQ(names.GetVehicleDisplayName(model), label);
     sim::SetModelNames(model, label, "");
-    EXPECT_EQ(GetVehicleDisplayName(model), "");
+    EXPECT_EQ(names.GetVehicleDisplayName(model), "");
     sim::SetModelNames(model, label, "Latecomer");
-    EXPECT_EQ(GetVehicleDisplayName(model), "Latecomer");
-    EXPECT_EQ(GetConfigVehicleName(modelName, 0), "Latecomer");
+    EXPECT_EQ(names.GetVehicleDisplayName(model), "Latecomer");
+    EXPECT_EQ(names.GetConfigVehicleName(modelName, 0), "Latecomer");
     // A name found is kept.
     sim::SetModelNames(model, label, "Renamed");
-    EXPECT_EQ(GetVehicleDisplayName(model), "Latecomer");
+    EXPECT_EQ(names.GetVehicleDisplayName(model), "Latecomer");
 }
 
 // Total native calls made so far.
@@ -74,32 +80,31 @@ std::uint64_t NativeCallCount() {
     return total;
 }
 
-TEST(NamesTest, ASearchAsksAgainForAnUnknownModelOnlyAfterAWhile) {
+TEST_F(NamesTest, ASearchAsksAgainForAnUnknownModelOnlyAfterAWhile) {
     // A search filters every record every frame: while the wait lasts an unknown model costs no
     // call and shows what it showed; a name the game learns shows within a second. A row on
     // screen still asks at once.
-    // Names the game learns are kept for the life of the process: each run of the test has models
-    // of its own.
+    // The simulated game keeps the names it learns: each run of the test has models of its own.
     static int run = 0;
     const std::string unknownName = "kestrova_not_yet_streamed" + std::to_string(++run);
     auto& host = sim::Host::Get();
     const std::uint32_t model = sim::GameHash(unknownName);
-    EXPECT_EQ(GetConfigVehicleName(unknownName, 0, UnknownName::Wait), unknownName);
+    EXPECT_EQ(names.GetConfigVehicleName(unknownName, 0, UnknownName::Wait), unknownName);
     const std::uint64_t before = NativeCallCount();
     for (int frame = 0; frame < 10; ++frame) {
         host.AdvanceTime(1000.0 / 60.0);
-        EXPECT_EQ(GetVehicleDisplayName(model, UnknownName::Wait), "CARNOTFOUND");
-        EXPECT_EQ(GetConfigVehicleName(unknownName, 0, UnknownName::Wait), unknownName);
+        EXPECT_EQ(names.GetVehicleDisplayName(model, UnknownName::Wait), "CARNOTFOUND");
+        EXPECT_EQ(names.GetConfigVehicleName(unknownName, 0, UnknownName::Wait), unknownName);
     }
     EXPECT_EQ(NativeCallCount(), before);
     sim::SetModelNames(model, "NOTYET", "Not Yet");
-    EXPECT_EQ(GetVehicleDisplayName(model, UnknownName::Wait), "CARNOTFOUND") << "the wait still lasts";
-    EXPECT_EQ(GetVehicleDisplayName(model), "Not Yet") << "a row on screen asks at once";
+    EXPECT_EQ(names.GetVehicleDisplayName(model, UnknownName::Wait), "CARNOTFOUND") << "the wait still lasts";
+    EXPECT_EQ(names.GetVehicleDisplayName(model), "Not Yet") << "a row on screen asks at once";
     const std::uint32_t other = sim::GameHash("kestrova_streamed_later" + std::to_string(run));
-    EXPECT_EQ(GetVehicleDisplayName(other, UnknownName::Wait), "CARNOTFOUND");
+    EXPECT_EQ(names.GetVehicleDisplayName(other, UnknownName::Wait), "CARNOTFOUND");
     sim::SetModelNames(other, "LATER", "Later");
     host.AdvanceTime(1000);
-    EXPECT_EQ(GetVehicleDisplayName(other, UnknownName::Wait), "Later");
+    EXPECT_EQ(names.GetVehicleDisplayName(other, UnknownName::Wait), "Later");
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ namespace {
 TEST(NotifyTest, ANewNotificationReplacesTheLastOne) {
     auto& feed = sim::Notifications();
     feed = {};
-    Notify("first");
-    Notify("second");
+    CNotifier notifier;
+    notifier.Notify("first");
+    notifier.Notify("second");
     EXPECT_EQ(feed.posted, (std::vector<std::string>{"~b~Kestrova~w~\nfirst", "~b~Kestrova~w~\nsecond"}));
     ASSERT_EQ(feed.onScreen.size(), 1u);
     EXPECT_EQ(feed.onScreen[0].second, "~b~Kestrova~w~\nsecond");

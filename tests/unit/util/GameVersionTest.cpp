@@ -14,11 +14,9 @@ class GameVersionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = sim::Host::Get().Config();
-        savedSlotCount = gearSlotCount;
     }
     void TearDown() override {
         sim::Host::Get().Configure(saved);
-        gearSlotCount = savedSlotCount;
     }
 
     // Runs the detection for a version; returns the log lines.
@@ -27,7 +25,6 @@ protected:
         options.gameVersion = version;
         options.exeVersion = exeVersion;
         sim::Host::Get().Configure(options);
-        gearSlotCount = 8;
         log.Reset();
         LogGameVersion();
         return log.Lines();
@@ -38,7 +35,6 @@ protected:
     }
 
     sim::Options saved;
-    std::uint8_t savedSlotCount = 0;
     test::LogCapture log;
 };
 
@@ -74,7 +70,7 @@ TEST_F(GameVersionTest, LinesWarningsAndSlotCountPerVersion) {
         };
         expected.insert(expected.end(), c.warnings.begin(), c.warnings.end());
         EXPECT_EQ(Run(c.version), expected);
-        EXPECT_EQ(gearSlotCount, c.slots);
+        EXPECT_EQ(GearSlotCountFor(c.version), c.slots);
     }
 }
 
