@@ -191,7 +191,10 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
         for (const std::string& name : ListFolder(folder)) {
             if (ToLowerAscii(Extension(name)) != ".xml")
                 continue;
-            if (std::optional<CGearConfig> record = LoadConfigFile(Paths::Join(folder, name)))
+            const std::string path = Paths::Join(folder, name);
+            CConfigReadResult<CGearConfig> record = LoadConfigFile(path);
+            NoteRead(path, record ? nullptr : &record.error());
+            if (record)
                 configs.push_back(std::move(*record));
         }
     } else {
@@ -199,13 +202,30 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     }
 
     if (Exists(basePath)) {
-        for (CGearConfig& record : LoadBaseConfigFile(basePath))
-            configs.push_back(std::move(record));
+        CConfigReadResult<std::vector<CGearConfig>> records = LoadBaseConfigFile(basePath);
+        NoteRead(basePath, records ? nullptr : &records.error());
+        if (records) {
+            for (CGearConfig& record : *records)
+                configs.push_back(std::move(record));
+        }
     }
 
     if (reloaded_)
         reloaded_();
     return static_cast<std::uint32_t>(configs.size());
+}
+
+void CConfigLibrary::NoteRead(const std::string& path, const SConfigReadError* error) {
+    if (error == nullptr || error->Parsed()) {
+        reportedPaths_.erase(path);
+        return;
+    }
+    if (!reportedPaths_.insert(path).second)
+        return;
+    logger.Write(ERROR, "[Config] {} parsed with errors", path);
+    logger.Write(ERROR, "    Error: {}", error->detail);
+    logger.Write(ERROR, "    Offset: {}", error->offset);
+    logger.Write(ERROR, "    Suppressing further logging of this file...");
 }
 
 std::string FormatDefaultDescription(int vehicle, const CGearConfig& record, int unit) {

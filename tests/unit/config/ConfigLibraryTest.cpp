@@ -194,6 +194,45 @@ TEST_F(ConfigLibraryTest, DefaultDescriptionNamesModelGearsAndTopSpeed) {
     EXPECT_EQ(FormatDefaultDescription(kVehicle, SixGears(), 1), "Adder - 6 gears - 155 mph");
 }
 
+// A damaged file, per-vehicle or base, is reported with the XML library's description and offset
+// on the first load only; once it has read as XML again, its next damage is reported again. A
+// library of its own starts with nothing reported.
+TEST_F(ConfigLibraryTest, ADamagedFileIsReportedOnceUntilItReadsAgain) {
+    const std::string damaged = "<Vehicle><ModelName>x</ModelName>";
+    const std::string vehiclePath = (Configs() / "damaged.xml").string();
+    const std::string basePath = (DataFolder() / "KestrovaBase.xml").string();
+    const auto report = [](const std::string& path) {
+        return std::vector<LogLine>{{"ERROR", "[Config] " + path + " parsed with errors"},
+                                    {"ERROR", "    Error: Start-end tags mismatch"},
+                                    {"ERROR", "    Offset: 32"},
+                                    {"ERROR", "    Suppressing further logging of this file..."}};
+    };
+    std::vector<LogLine> both = report(vehiclePath);
+    for (const LogLine& line : report(basePath))
+        both.push_back(line);
+
+    Write("Configs/damaged.xml", damaged);
+    Write("KestrovaBase.xml", damaged);
+    EXPECT_EQ(LoadConfigs(), 0u);
+    EXPECT_EQ(log->Take(), both);
+    EXPECT_EQ(LoadConfigs(), 0u);
+    EXPECT_TRUE(log->Take().empty());
+
+    // Read as XML again, though its content gives no record: the next damage is news.
+    Write("Configs/damaged.xml", "<Vehicle/>");
+    Write("KestrovaBase.xml", "<KestrovaBase/>");
+    EXPECT_EQ(LoadConfigs(), 0u);
+    EXPECT_EQ(log->Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + vehiclePath + ": Missing node [ModelName]"}}));
+    Write("Configs/damaged.xml", damaged);
+    Write("KestrovaBase.xml", damaged);
+    EXPECT_EQ(LoadConfigs(), 0u);
+    EXPECT_EQ(log->Take(), both);
+
+    CConfigLibrary other;
+    EXPECT_EQ(other.LoadConfigs(), 0u);
+    EXPECT_EQ(log->Take(), both);
+}
+
 TEST_F(ConfigLibraryTest, MarkedFilesAreDeletedButStayListed) {
     Write("Configs/keep.xml", Vehicle("adder", "keep"));
     Write("Configs/drop.xml", Vehicle("adder", "drop"));
