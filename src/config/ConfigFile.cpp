@@ -238,12 +238,12 @@ struct SXmlFile {
 // doubles the buffer until it fits.
 constexpr std::size_t kFirstReadSize = 16 * 1024;
 
-// Reads the file at `path` whole into `file.bytes`. Only a regular file (or a link to one) is read:
-// a folder or a FIFO named like one fails as a file that cannot be opened, as it does on Windows,
-// where neither opens (a FIFO would hold the open until some writer came).
-pugi::xml_parse_status ReadFileBytes(const std::string& path, SXmlFile& file) {
+// Reads the file at `path` whole into `file.bytes`. Only a regular file (or a link to one) is read
+// (see EFileCheck): a folder or a FIFO named like one fails as a file that cannot be opened, as it
+// does on Windows, where neither opens.
+pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, SXmlFile& file) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(Platform::ToPath(path), ec))
+    if (check == EFileCheck::AskFirst && !std::filesystem::is_regular_file(Platform::ToPath(path), ec))
         return pugi::status_file_not_found;
     std::FILE* stream = Platform::OpenFile(path, "rb");
     if (stream == nullptr)
@@ -275,9 +275,9 @@ pugi::xml_parse_status ReadFileBytes(const std::string& path, SXmlFile& file) {
 
 // Reads and parses `path` into `file`; the error, with the XML library's description and offset,
 // when either fails.
-std::optional<SConfigReadError> ParseXmlFile(const std::string& path, SXmlFile& file) {
+std::optional<SConfigReadError> ParseXmlFile(const std::string& path, EFileCheck check, SXmlFile& file) {
     pugi::xml_parse_result result;
-    result.status = ReadFileBytes(path, file);
+    result.status = ReadFileBytes(path, check, file);
     result.offset = 0;
     // A value of white space alone (a description of spaces) is kept as written: dropped, it would
     // read differently from what a save of the record wrote.
@@ -367,9 +367,9 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     return record;
 }
 
-CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path) {
+CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path, EFileCheck check) {
     SXmlFile file;
-    if (std::optional<SConfigReadError> error = ParseXmlFile(path, file))
+    if (std::optional<SConfigReadError> error = ParseXmlFile(path, check, file))
         return std::move(*error);
     pugi::xml_node node = file.document.child(kVehicle);
     JoinSplitText(node);
@@ -387,7 +387,7 @@ CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path) {
 
 CConfigReadResult<std::vector<CGearConfig>> LoadBaseConfigFile(const std::string& path) {
     SXmlFile file;
-    if (std::optional<SConfigReadError> error = ParseXmlFile(path, file))
+    if (std::optional<SConfigReadError> error = ParseXmlFile(path, EFileCheck::AskFirst, file))
         return std::move(*error);
     const pugi::xml_node root = file.document.child(kBaseRoot);
     if (!root) {

@@ -53,8 +53,18 @@ private:
 [[nodiscard]] std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::string& path,
                                                           bool fromBase);
 
+// Whether a read asks the file system what a path is before it opens it: only a regular file (or a
+// link to one) is opened, as a folder or a FIFO fails as a file that cannot be opened (a FIFO would
+// hold the open until some writer came). A caller that has just listed the path as a regular file
+// (the folder listing tells the type without a query) may skip the question.
+enum class EFileCheck {
+    AskFirst,
+    ListedAsRegularFile,
+};
+
 // Reads one per-vehicle file; adds a missing "ModelHash" element and rewrites the file.
-[[nodiscard]] CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path);
+[[nodiscard]] CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path,
+                                                           EFileCheck check = EFileCheck::AskFirst);
 
 // Reads the base file, in file order; a later entry whose model name differs only in letter case
 // from an earlier one is skipped.
