@@ -86,7 +86,9 @@ struct SVehicleChildren {
     pugi::xml_node driveMaxVel;
     pugi::xml_node cvtEnable;
     std::array<pugi::xml_node, std::size(kCvtFields)> cvt;
-    std::array<pugi::xml_node, 256> gears;  // gear numbers run in 8 bits
+    // Gear numbers run in 8 bits. Held as the library's raw handles: 256 of those clear at once,
+    // where 256 node objects would each be built by a call into the library.
+    std::array<pugi::xml_node_struct*, 256> gears{};
 };
 
 // The gear number of a ratio element's name, or -1.
@@ -114,7 +116,9 @@ void FindVehicleChildren(pugi::xml_node node, SVehicleChildren& found) {
             continue;
         const char* name = child.name();
         if (const int gear = GearNumber(name); gear >= 0) {
-            keepFirst(found.gears[static_cast<std::size_t>(gear)], child);
+            pugi::xml_node_struct*& slot = found.gears[static_cast<std::size_t>(gear)];
+            if (slot == nullptr)
+                slot = child.internal_object();
         } else if (std::strncmp(name, "CVT.", 4) == 0) {
             if (std::strcmp(name, "CVT.Enable") == 0)
                 keepFirst(found.cvtEnable, child);
@@ -332,7 +336,7 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     CGearConfig record;
     record.Ratios.assign(static_cast<std::size_t>(topGear) + 1, 0.0f);
     for (unsigned gear = 0; gear <= topGear; ++gear) {
-        const pugi::xml_node ratio = children.gears[gear];
+        const pugi::xml_node ratio(children.gears[gear]);
         if (!ratio)
             return missing(fmt::format("Gear{}", gear));
         const std::optional<float> value =
