@@ -9,14 +9,12 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
