@@ -8,23 +8,23 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <system_error>
+#include <unordered_set>
 
 namespace {
 
 constexpr const char* kVehicle = "Vehicle";
 constexpr const char* kBaseRoot = "KestrovaBase";
 constexpr const char* kModelHash = "ModelHash";
-
-// Files whose load failure has been reported and that have not loaded cleanly since.
-std::vector<std::string> parseErrorPaths;
 
 // The shortest text that reads back to the same float, fixed or scientific, whichever is shorter
 // (1e+05, 2e-04, 240823472): std::to_chars without a format, which std::format("{}") also writes.
@@ -57,19 +57,86 @@ std::optional<float> FiniteValue(pugi::xml_node element, const std::string& path
     return value;
 }
 
-// A CVT parameter: `fallback` (its default) when the element is absent or holds not a number (the
-// latter logged); an infinity becomes the editor's limit on its side, as in FiniteValue.
-float CvtValue(pugi::xml_node node, const char* name, float fallback, float min, float max, const std::string& path) {
-    const pugi::xml_node child = node.child(name);
+// A CVT parameter from its element `child`: the default when the element is absent or holds not a
+// number (the latter logged); an infinity becomes the editor's limit on its side, as in FiniteValue.
+float CvtValue(pugi::xml_node child, const SCvtField& field, const std::string& path) {
     if (!child)
-        return fallback;
+        return field.defaultValue;
     const float value = child.text().as_float();
     if (std::isnan(value)) {
-        logger.Write(WARNING, "[Config] {}: [{}] holds [{}], not a number: {} is used", path, name,
-                     child.text().as_string(), ShortestFloat(fallback));
-        return fallback;
+        logger.Write(WARNING, "[Config] {}: [{}] holds [{}], not a number: {} is used", path, field.element,
+                     child.text().as_string(), ShortestFloat(field.defaultValue));
+        return field.defaultValue;
     }
-    return *FiniteValue(child, path, min, max);
+    return *FiniteValue(child, path, field.min, field.max);
+}
+
+// The children of a "Vehicle" element that a record is built from, found in one walk: the first
+// element of each name, as a lookup by name finds it. A ratio element is "Gear" and the gear's
+// number as written from an integer ("Gear07" is none).
+struct SVehicleChildren {
+    pugi::xml_node modelName;
+    pugi::xml_node modelHash;
+    pugi::xml_node plateText;
+    pugi::xml_node description;
+    pugi::xml_node topGear;
+    pugi::xml_node driveMaxVel;
+    pugi::xml_node cvtEnable;
+    std::array<pugi::xml_node, std::size(kCvtFields)> cvt;
+    // Gear numbers run in 8 bits. Held as the library's raw handles: 256 of those clear at once,
+    // where 256 node objects would each be built by a call into the library.
+    std::array<pugi::xml_node_struct*, 256> gears{};
+};
+
+// The gear number of a ratio element's name, or -1.
+int GearNumber(const char* name) {
+    if (std::strncmp(name, "Gear", 4) != 0)
+        return -1;
+    const char* digits = name + 4;
+    const std::size_t length = std::strlen(digits);
+    if (length == 0 || length > 3 || (length > 1 && digits[0] == '0'))
+        return -1;
+    int number = 0;
+    const auto [end, ec] = std::from_chars(digits, digits + length, number);
+    if (ec != std::errc() || end != digits + length || number > 255)
+        return -1;
+    return number;
+}
+
+void FindVehicleChildren(pugi::xml_node node, SVehicleChildren& found) {
+    const auto keepFirst = [](pugi::xml_node& slot, pugi::xml_node child) {
+        if (!slot)
+            slot = child;
+    };
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const char* name = child.name();
+        if (const int gear = GearNumber(name); gear >= 0) {
+            pugi::xml_node_struct*& slot = found.gears[static_cast<std::size_t>(gear)];
+            if (slot == nullptr)
+                slot = child.internal_object();
+        } else if (std::strncmp(name, "CVT.", 4) == 0) {
+            if (std::strcmp(name, "CVT.Enable") == 0)
+                keepFirst(found.cvtEnable, child);
+            for (std::size_t i = 0; i < std::size(kCvtFields); ++i) {
+                if (std::strcmp(name, kCvtFields[i].element) == 0)
+                    keepFirst(found.cvt[i], child);
+            }
+        } else if (std::strcmp(name, "ModelName") == 0) {
+            keepFirst(found.modelName, child);
+        } else if (std::strcmp(name, kModelHash) == 0) {
+            keepFirst(found.modelHash, child);
+        } else if (std::strcmp(name, "PlateText") == 0) {
+            keepFirst(found.plateText, child);
+        } else if (std::strcmp(name, "Description") == 0) {
+            keepFirst(found.description, child);
+        } else if (std::strcmp(name, "TopGear") == 0) {
+            keepFirst(found.topGear, child);
+        } else if (std::strcmp(name, "DriveMaxVel") == 0) {
+            keepFirst(found.driveMaxVel, child);
+        }
+    }
 }
 
 bool IsBlank(const char* text) {
@@ -160,42 +227,70 @@ bool SaveDocument(const pugi::xml_document& document, const std::string& path, s
     return true;
 }
 
-// Only a regular file (or a link to one) is read as a configuration: a folder or a FIFO named like
-// one fails as a file that cannot be opened, as it does on Windows, where neither opens.
-pugi::xml_parse_result LoadRegularFile(const std::string& path, pugi::xml_document& document, unsigned options) {
+// A file's bytes, read whole, and the document parsed in place in them: the document points into
+// the bytes, so both live and go together.
+struct SXmlFile {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    pugi::xml_document document;
+};
+
+// The first read takes a whole configuration file of any usual size; a larger one (the base file)
+// doubles the buffer until it fits.
+constexpr std::size_t kFirstReadSize = 16 * 1024;
+
+// Reads the file at `path` whole into `file.bytes`. Only a regular file (or a link to one) is read
+// (see EFileCheck): a folder or a FIFO named like one fails as a file that cannot be opened, as it
+// does on Windows, where neither opens.
+pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, SXmlFile& file) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(Platform::ToPath(path), ec)) {
-        document.reset();
-        pugi::xml_parse_result result;
-        result.status = pugi::status_file_not_found;
-        result.offset = 0;
-        return result;
+    if (check == EFileCheck::AskFirst && !std::filesystem::is_regular_file(Platform::ToPath(path), ec))
+        return pugi::status_file_not_found;
+    std::FILE* stream = Platform::OpenFile(path, "rb");
+    if (stream == nullptr)
+        return pugi::status_file_not_found;
+    // Unbuffered: each read goes straight into the buffer, with no query of the file's size.
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    pugi::xml_parse_status status = pugi::status_ok;
+    try {
+        std::size_t capacity = kFirstReadSize;
+        file.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        file.size = 0;
+        for (;;) {
+            file.size += std::fread(file.bytes.get() + file.size, 1, capacity - file.size, stream);
+            if (file.size < capacity)
+                break;
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(larger.get(), file.bytes.get(), file.size);
+            file.bytes = std::move(larger);
+            capacity *= 2;
+        }
+        if (std::ferror(stream) != 0)
+            status = pugi::status_io_error;
+    } catch (const std::bad_alloc&) {
+        status = pugi::status_out_of_memory;
     }
-    return document.load_file(Platform::ToPath(path).c_str(), options);
+    std::fclose(stream);
+    return status;
+}
+
+// Reads and parses `path` into `file`; the error, with the XML library's description and offset,
+// when either fails.
+std::optional<SConfigReadError> ParseXmlFile(const std::string& path, EFileCheck check, SXmlFile& file) {
+    pugi::xml_parse_result result;
+    result.status = ReadFileBytes(path, check, file);
+    result.offset = 0;
+    // A value of white space alone (a description of spaces) is kept as written: dropped, it would
+    // read differently from what a save of the record wrote.
+    if (result.status == pugi::status_ok)
+        result = file.document.load_buffer_inplace(file.bytes.get(), file.size,
+                                                   pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (result)
+        return std::nullopt;
+    return SConfigReadError{result.status, result.description(), result.offset};
 }
 
 }  // namespace
-
-bool LoadXmlDocument(const std::string& path, pugi::xml_document& document) {
-    // A value of white space alone (a description of spaces) is kept as written: dropped, it would
-    // read differently from what a save of the record wrote.
-    const pugi::xml_parse_result result =
-        LoadRegularFile(path, document, pugi::parse_default | pugi::parse_ws_pcdata_single);
-    const auto listed = std::find(parseErrorPaths.begin(), parseErrorPaths.end(), path);
-    if (result) {
-        if (listed != parseErrorPaths.end())
-            parseErrorPaths.erase(listed);
-        return true;
-    }
-    if (listed != parseErrorPaths.end())
-        return false;
-    logger.Write(ERROR, "[Config] {} parsed with errors", path);
-    logger.Write(ERROR, "    Error: {}", result.description());
-    logger.Write(ERROR, "    Offset: {}", result.offset);
-    logger.Write(ERROR, "    Suppressing further logging of this file...");
-    parseErrorPaths.push_back(path);
-    return false;
-}
 
 std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::string& path, bool fromBase,
                                             std::uint8_t gearSlotCount) {
@@ -205,11 +300,13 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     };
     if (!node)
         return missing(kVehicle);
-    const pugi::xml_node modelName = node.child("ModelName");
+    SVehicleChildren children;
+    FindVehicleChildren(node, children);
+    const pugi::xml_node modelName = children.modelName;
     if (!modelName)
         return missing("ModelName");
-    const pugi::xml_node modelHash = node.child(kModelHash);
-    const pugi::xml_node plateText = node.child("PlateText");
+    const pugi::xml_node modelHash = children.modelHash;
+    const pugi::xml_node plateText = children.plateText;
 
     std::string plate(kPlateAutoloadModel);
     if (!fromBase) {
@@ -217,13 +314,13 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
             return missing("PlateText");
         plate = plateText.text().as_string();
     }
-    const pugi::xml_node description = node.child("Description");
+    const pugi::xml_node description = children.description;
     if (!description)
         return missing("Description");
-    const pugi::xml_node topGearNode = node.child("TopGear");
+    const pugi::xml_node topGearNode = children.topGear;
     if (!topGearNode)
         return missing("TopGear");
-    const pugi::xml_node driveMaxVel = node.child("DriveMaxVel");
+    const pugi::xml_node driveMaxVel = children.driveMaxVel;
     if (!driveMaxVel)
         return missing("DriveMaxVel");
 
@@ -237,10 +334,9 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     CGearConfig record;
     record.Ratios.assign(static_cast<std::size_t>(topGear) + 1, 0.0f);
     for (unsigned gear = 0; gear <= topGear; ++gear) {
-        const std::string name = fmt::format("Gear{}", gear);
-        const pugi::xml_node ratio = node.child(name.c_str());
+        const pugi::xml_node ratio(children.gears[gear]);
         if (!ratio)
-            return missing(name);
+            return missing(fmt::format("Gear{}", gear));
         const std::optional<float> value =
             gear == 0 ? FiniteValue(ratio, path, GearLimits::MinReverseRatio, GearLimits::MaxReverseRatio)
                       : FiniteValue(ratio, path, GearLimits::MinForwardRatio, GearLimits::MaxForwardRatio);
@@ -253,20 +349,11 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     if (!finalDrive)
         return std::nullopt;
 
-    const pugi::xml_node cvtEnable = node.child("CVT.Enable");
-    record.CVT.Enable = cvtEnable ? cvtEnable.text().as_bool() : CvtDefaults::Enable;
-    record.CVT.LowRatio =
-        CvtValue(node, "CVT.LowRatio", CvtDefaults::LowRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, path);
-    record.CVT.HighRatio =
-        CvtValue(node, "CVT.HighRatio", CvtDefaults::HighRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, path);
-    record.CVT.RPMTarget = CvtValue(node, "CVT.RPMTarget", CvtDefaults::RPMTarget, CvtLimits::MinRPMTarget,
-                                    CvtLimits::MaxRPMTarget, path);
-    record.CVT.ShiftUpSpeed = CvtValue(node, "CVT.ShiftUpSpeed", CvtDefaults::ShiftUpSpeed, CvtLimits::MinShiftSpeed,
-                                       CvtLimits::MaxShiftSpeed, path);
-    record.CVT.ShiftDownSpeed = CvtValue(node, "CVT.ShiftDownSpeed", CvtDefaults::ShiftDownSpeed,
-                                         CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, path);
-    record.CVT.LoadResponseRate = CvtValue(node, "CVT.LoadResponseRate", CvtDefaults::LoadResponseRate,
-                                           CvtLimits::MinLoadResponseRate, CvtLimits::MaxLoadResponseRate, path);
+    // The record starts with the CVT's defaults; an element that is there replaces its value.
+    if (children.cvtEnable)
+        record.CVT.Enable = children.cvtEnable.text().as_bool();
+    for (std::size_t i = 0; i < std::size(kCvtFields); ++i)
+        record.CVT.*kCvtFields[i].member = CvtValue(children.cvt[i], kCvtFields[i], path);
 
     record.ModelName = modelName.text().as_string();
     record.ModelHash = fromBase || !modelHash ? Joaat(record.ModelName) : modelHash.text().as_uint();
@@ -282,45 +369,43 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     return record;
 }
 
-std::optional<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount) {
-    pugi::xml_document document;
-    if (!LoadXmlDocument(path, document))
-        return std::nullopt;
-    pugi::xml_node node = document.child(kVehicle);
+CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount, EFileCheck check) {
+    SXmlFile file;
+    if (std::optional<SConfigReadError> error = ParseXmlFile(path, check, file))
+        return std::move(*error);
+    pugi::xml_node node = file.document.child(kVehicle);
     JoinSplitText(node);
     std::optional<CGearConfig> record = ParseVehicleNode(node, path, false, gearSlotCount);
     if (!record)
-        return std::nullopt;
+        return SConfigReadError{pugi::status_ok, "the file holds no usable \"Vehicle\" element", 0};
     if (!node.child(kModelHash)) {
         logger.Write(WARNING, "[Config] {} Missing node [{}]", path, kModelHash);
         AppendTextElement(node, kModelHash, fmt::format("{}", record->ModelHash));
-        if (std::string reason; !SaveDocument(document, path, reason))
+        if (std::string reason; !SaveDocument(file.document, path, reason))
             logger.Write(ERROR, "[Config] {} failed to save: {}", path, reason);
     }
-    return record;
+    return std::move(*record);
 }
 
-std::vector<CGearConfig> LoadBaseConfigFile(const std::string& path, std::uint8_t gearSlotCount) {
-    std::vector<CGearConfig> records;
-    pugi::xml_document document;
-    if (!LoadXmlDocument(path, document))
-        return records;
-    const pugi::xml_node root = document.child(kBaseRoot);
+CConfigReadResult<std::vector<CGearConfig>> LoadBaseConfigFile(const std::string& path, std::uint8_t gearSlotCount) {
+    SXmlFile file;
+    if (std::optional<SConfigReadError> error = ParseXmlFile(path, EFileCheck::AskFirst, file))
+        return std::move(*error);
+    const pugi::xml_node root = file.document.child(kBaseRoot);
     if (!root) {
         logger.Write(ERROR, "[Config] {}: Missing node [{}]", path, kBaseRoot);
-        return records;
+        return SConfigReadError{pugi::status_ok, fmt::format("Missing node [{}]", kBaseRoot), 0};
     }
-    std::vector<std::string> seenModels;
+    std::vector<CGearConfig> records;
+    std::unordered_set<std::string> seenModels;
     for (const pugi::xml_node child : root.children(kVehicle)) {
         std::optional<CGearConfig> record = ParseVehicleNode(child, path, true, gearSlotCount);
         if (!record)
             continue;
-        std::string key = ToLowerAscii(record->ModelName);
-        if (std::find(seenModels.begin(), seenModels.end(), key) != seenModels.end()) {
+        if (!seenModels.insert(ToLowerAscii(record->ModelName)).second) {
             logger.Write(ERROR, "[Config] {}: Duplicate base ModelName [{}] - skipping", path, record->ModelName);
             continue;
         }
-        seenModels.push_back(std::move(key));
         records.push_back(std::move(*record));
     }
     return records;
@@ -351,12 +436,8 @@ bool SaveConfigFile(const CGearConfig& record, const std::string& path) {
         AppendTextElement(vehicle, fmt::format("Gear{}", gear).c_str(), ShortestFloat(ratio));
     }
     AppendTextElement(vehicle, "CVT.Enable", record.CVT.Enable ? "true" : "false");
-    AppendTextElement(vehicle, "CVT.LowRatio", NineDigits(record.CVT.LowRatio));
-    AppendTextElement(vehicle, "CVT.HighRatio", NineDigits(record.CVT.HighRatio));
-    AppendTextElement(vehicle, "CVT.RPMTarget", NineDigits(record.CVT.RPMTarget));
-    AppendTextElement(vehicle, "CVT.ShiftUpSpeed", NineDigits(record.CVT.ShiftUpSpeed));
-    AppendTextElement(vehicle, "CVT.ShiftDownSpeed", NineDigits(record.CVT.ShiftDownSpeed));
-    AppendTextElement(vehicle, "CVT.LoadResponseRate", NineDigits(record.CVT.LoadResponseRate));
+    for (const SCvtField& field : kCvtFields)
+        AppendTextElement(vehicle, field.element, NineDigits(record.CVT.*field.member));
     if (std::string reason; !SaveDocument(document, path, reason)) {
         logger.Write(ERROR, "[Config] {} failed to save: {}", path, reason);
         return false;

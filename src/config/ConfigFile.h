@@ -1,19 +1,51 @@
 #pragma once
 // Gear configurations as XML files: one "Vehicle" element per file in the Configs folder, many
-// under a "KestrovaBase" root in the read-only base file. Damaged and incomplete files are
-// reported in the log and yield no record; nothing here throws.
+// under a "KestrovaBase" root in the read-only base file. A read returns its record or why it has
+// none; what a readable file lacks is logged where it is found. Nothing here throws.
 #include "gearbox/GearConfig.h"
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Loads `path` into `document`. A failure is logged with its description and byte offset the
-// first time only; the file is reported again after it has once loaded cleanly.
-[[nodiscard]] bool LoadXmlDocument(const std::string& path, pugi::xml_document& document);
+// Why a read gave nothing. `status` is the XML library's: status_file_not_found for a file that
+// cannot be opened (a folder or a FIFO included), status_ok when the XML was read but its content
+// gave nothing (logged where it was found). `detail` is the XML library's description, or what the
+// content lacked; `offset` the byte where the XML library stopped, 0 when it gives none.
+struct SConfigReadError {
+    pugi::xml_parse_status status = pugi::status_ok;
+    std::string detail;
+    std::ptrdiff_t offset = 0;
+
+    // Whether the file was read as XML: a file that was is no longer reported as damaged.
+    [[nodiscard]] bool Parsed() const { return status == pugi::status_ok; }
+};
+
+// What a read gave: a value, or the error that says why there is none.
+template <typename T>
+class [[nodiscard]] CConfigReadResult {
+public:
+    CConfigReadResult(T value) : value_(std::move(value)) {}
+    CConfigReadResult(SConfigReadError error) : error_(std::move(error)) {}
+
+    [[nodiscard]] bool has_value() const { return value_.has_value(); }
+    explicit operator bool() const { return has_value(); }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+    // Why there is no value; a default error (parsed, no detail) when there is one.
+    [[nodiscard]] const SConfigReadError& error() const { return error_; }
+
+private:
+    std::optional<T> value_;
+    SConfigReadError error_;
+};
 
 // Builds a record from one "Vehicle" element (`node` may be empty). `path` names the file in
 // messages and becomes the record's Path. Base entries always hash their model name and load for
@@ -23,12 +55,23 @@
 [[nodiscard]] std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::string& path,
                                                           bool fromBase, std::uint8_t gearSlotCount);
 
+// Whether a read asks the file system what a path is before it opens it: only a regular file (or a
+// link to one) is opened, as a folder or a FIFO fails as a file that cannot be opened (a FIFO would
+// hold the open until some writer came). A caller that has just listed the path as a regular file
+// (the folder listing tells the type without a query) may skip the question.
+enum class EFileCheck {
+    AskFirst,
+    ListedAsRegularFile,
+};
+
 // Reads one per-vehicle file; adds a missing "ModelHash" element and rewrites the file.
-[[nodiscard]] std::optional<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount);
+[[nodiscard]] CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount,
+                                                            EFileCheck check = EFileCheck::AskFirst);
 
 // Reads the base file, in file order; a later entry whose model name differs only in letter case
 // from an earlier one is skipped.
-[[nodiscard]] std::vector<CGearConfig> LoadBaseConfigFile(const std::string& path, std::uint8_t gearSlotCount);
+[[nodiscard]] CConfigReadResult<std::vector<CGearConfig>> LoadBaseConfigFile(const std::string& path,
+                                                                            std::uint8_t gearSlotCount);
 
 // Writes one per-vehicle file; refuses read-only records and a top gear of 255. The file is
 // written beside the target under a temporary name and then moved over it, so a failed save

@@ -125,21 +125,32 @@ bool Exists(const std::string& path) {
     }
 }
 
-// The UTF-8 file names in `folder`, not descending; empty when the folder is missing or cannot be
-// read (logged). Entries whose names have no UTF-8 text that leads back to them (a Windows name
-// with a lone surrogate) are left out.
-std::vector<std::string> ListFolder(const std::string& folder) {
-    std::vector<std::string> names;
+// An entry of a folder: its UTF-8 name, and whether the listing found a regular file (or a link to
+// one) there.
+struct SFolderEntry {
+    std::string name;
+    bool regularFile = false;
+};
+
+// The entries of `folder`, not descending; empty when the folder is missing or cannot be read
+// (logged). Entries whose names have no UTF-8 text that leads back to them (a Windows name with a
+// lone surrogate) are left out. The type comes with the listing where the file system gives it,
+// so most entries cost no query of their own.
+std::vector<SFolderEntry> ListFolder(const std::string& folder) {
+    std::vector<SFolderEntry> entries;
     if (!IsDirectory(folder))
-        return names;
+        return entries;
     std::error_code ec;
     try {
         for (fs::directory_iterator it(Platform::ToPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
             try {
                 const fs::path name = it->path().filename();
                 std::string text = Platform::PathText(name);
-                if (Platform::ToPath(text) == name)
-                    names.push_back(std::move(text));
+                if (Platform::ToPath(text) != name)
+                    continue;
+                std::error_code typeError;
+                const bool regularFile = it->is_regular_file(typeError);
+                entries.push_back({std::move(text), regularFile && !typeError});
             } catch (const std::exception&) {
                 continue;
             }
@@ -150,7 +161,7 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     // What was read so far is kept; the rest of the folder counts as empty.
     if (ec)
         logger.Write(ERROR, "[Config] Directory [{}] could not be read: {}", folder, ec.message());
-    return names;
+    return entries;
 }
 
 // Position of a file name's extension, as a path extension: from the last dot, unless that dot
@@ -188,10 +199,16 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     configs.clear();
 
     if (IsDirectory(folder)) {
-        for (const std::string& name : ListFolder(folder)) {
-            if (ToLowerAscii(Extension(name)) != ".xml")
+        for (const SFolderEntry& entry : ListFolder(folder)) {
+            if (ToLowerAscii(Extension(entry.name)) != ".xml")
                 continue;
-            if (std::optional<CGearConfig> record = LoadConfigFile(Paths::Join(folder, name), memory_.gearSlotCount))
+            const std::string path = Paths::Join(folder, entry.name);
+            // Anything else (a folder, a FIFO) is asked about again and fails as a file that
+            // cannot be opened, with the same report.
+            const EFileCheck check = entry.regularFile ? EFileCheck::ListedAsRegularFile : EFileCheck::AskFirst;
+            CConfigReadResult<CGearConfig> record = LoadConfigFile(path, memory_.gearSlotCount, check);
+            NoteRead(path, record ? nullptr : &record.error());
+            if (record)
                 configs.push_back(std::move(*record));
         }
     } else {
@@ -199,13 +216,30 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     }
 
     if (Exists(basePath)) {
-        for (CGearConfig& record : LoadBaseConfigFile(basePath, memory_.gearSlotCount))
-            configs.push_back(std::move(record));
+        CConfigReadResult<std::vector<CGearConfig>> records = LoadBaseConfigFile(basePath, memory_.gearSlotCount);
+        NoteRead(basePath, records ? nullptr : &records.error());
+        if (records) {
+            for (CGearConfig& record : *records)
+                configs.push_back(std::move(record));
+        }
     }
 
     if (reloaded_)
         reloaded_();
     return static_cast<std::uint32_t>(configs.size());
+}
+
+void CConfigLibrary::NoteRead(const std::string& path, const SConfigReadError* error) {
+    if (error == nullptr || error->Parsed()) {
+        reportedPaths_.erase(path);
+        return;
+    }
+    if (!reportedPaths_.insert(path).second)
+        return;
+    logger.Write(ERROR, "[Config] {} parsed with errors", path);
+    logger.Write(ERROR, "    Error: {}", error->detail);
+    logger.Write(ERROR, "    Offset: {}", error->offset);
+    logger.Write(ERROR, "    Suppressing further logging of this file...");
 }
 
 std::string FormatDefaultDescription(CVehicleNames& names, int vehicle, const CGearConfig& record, int unit) {
@@ -241,8 +275,8 @@ std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std
     // system is asked as well, so a name it takes as the same by its own rule is never reused. The
     // counters are bounded: a folder that takes every one ends the search with no name.
     std::set<std::string> taken;
-    for (const std::string& entry : ListFolder(folder))
-        taken.insert(FileNameCaseKey(Stem(entry)));
+    for (const SFolderEntry& entry : ListFolder(folder))
+        taken.insert(FileNameCaseKey(Stem(entry.name)));
     std::string candidate = stem;
     for (int counter = 0;; ++counter) {
         if (taken.count(FileNameCaseKey(candidate)) == 0 && !Exists(Paths::Join(folder, candidate + ".xml")))

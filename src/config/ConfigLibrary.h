@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+struct SConfigReadError;
 
 // The library: its record list and the reload and deletion that act on it. One instance, owned
 // by the plug-in's spine; the controllers hold a reference to `configs`.
@@ -41,7 +44,12 @@ public:
 
 private:
     const CVehicleMemory& memory_;
+    // Logs a file that could not be read as XML, with the XML library's description and offset,
+    // the first time only; a file that reads as XML again is reported again when it next fails.
+    void NoteRead(const std::string& path, const SConfigReadError* error);
+
     std::function<void()> reloaded_;
+    std::unordered_set<std::string> reportedPaths_;  // reported as damaged, not read as XML since
 };
 
 // The folder of the per-vehicle files: the data folder followed by "Configs".

@@ -9,10 +9,13 @@ bool CGearConfig::operator==(const CGearConfig& other) const {
         if (Ratios[i] != other.Ratios[i])
             return false;
     }
-    return CVT.Enable == other.CVT.Enable && CVT.LowRatio == other.CVT.LowRatio &&
-           CVT.HighRatio == other.CVT.HighRatio && CVT.RPMTarget == other.CVT.RPMTarget &&
-           CVT.ShiftUpSpeed == other.CVT.ShiftUpSpeed && CVT.ShiftDownSpeed == other.CVT.ShiftDownSpeed &&
-           CVT.LoadResponseRate == other.CVT.LoadResponseRate;
+    if (CVT.Enable != other.CVT.Enable)
+        return false;
+    for (const SCvtField& field : kCvtFields) {
+        if (CVT.*field.member != other.CVT.*field.member)
+            return false;
+    }
+    return true;
 }
 
 ELoadType LoadTypeFromPlate(std::string_view plate) {

@@ -104,25 +104,16 @@ void FinalDriveOption(Varnel::Menu& menu, CGearScript& script, int unit, CNotifi
 // The six parameters of the simulated CVT; true when any of them was acted on.
 bool CvtOptions(Varnel::Menu& menu, CGearConfig::SCVT& cvt, CNotifier& notifier) {
     const auto prompt = [&notifier](float& value) { return PromptFloat(notifier, value); };
-    const auto approx = [](float speed) { return fmt::format("Currently approx {:.2f}s", 1.0f / speed); };
-    const std::string upApprox = approx(cvt.ShiftUpSpeed);
-    const std::string downApprox = approx(cvt.ShiftDownSpeed);
     bool changed = false;
-    changed |= menu.FloatOption("CVT: Low range ratio", cvt.LowRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, prompt,
-                                {"Gear ratio for low range gearing, essentially \"first gear\"."});
-    changed |= menu.FloatOption("CVT: High range ratio", cvt.HighRatio, CvtLimits::MinRatio, CvtLimits::MaxRatio, 0.01f, prompt,
-                                {"Gear ratio for high range gearing, essentially \"top gear\"."});
-    changed |= menu.FloatOption("CVT: RPM Power target", cvt.RPMTarget, CvtLimits::MinRPMTarget, CvtLimits::MaxRPMTarget, 0.01f, prompt,
-                                {"Relative RPM where the engine delivers peak power."});
-    changed |= menu.FloatOption("CVT: Shift up speed", cvt.ShiftUpSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, prompt,
-                                {"Speed at which the CVT can go through the full RPM range when upshifting.",
-                                 "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", upApprox});
-    changed |= menu.FloatOption("CVT: Shift down speed", cvt.ShiftDownSpeed, CvtLimits::MinShiftSpeed, CvtLimits::MaxShiftSpeed, 0.25f, prompt,
-                                {"Speed at which the CVT can go through the full RPM range when downshifting. "
-                                 "Should be quicker than upshifts.",
-                                 "1.0 -> 1s, 5.0 -> 0.2s, 10.0 -> 0.1s", downApprox});
-    changed |= menu.FloatOption("CVT: Load response rate", cvt.LoadResponseRate, CvtLimits::MinLoadResponseRate, CvtLimits::MaxLoadResponseRate, 0.01f, prompt,
-                                {"Rate at which the CVT closes the gap to the target RPM.", "Higher -> faster response"});
+    for (const SCvtField& field : kCvtFields) {
+        float& value = cvt.*field.member;
+        std::vector<std::string> details = {field.menuDetail};
+        if (field.menuHint)
+            details.emplace_back(field.menuHint);
+        if (field.showsShiftTime)
+            details.push_back(fmt::format("Currently approx {:.2f}s", 1.0f / value));
+        changed |= menu.FloatOption(field.menuLabel, value, field.min, field.max, field.step, prompt, details);
+    }
     return changed;
 }
 

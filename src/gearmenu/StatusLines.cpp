@@ -98,19 +98,13 @@ std::vector<std::string> GetGearboxStatusLines(const CGearScript& script, const 
                 return std::nullopt;
             return compared->CVT.*field;
         };
-        const CGearConfig::SCVT& cvt = shown.CVT;
-        using C = CGearConfig::SCVT;
-        lines.push_back(fmt::format("Low range ratio: {:.3f} ({}){}", cvt.LowRatio, Speed(shown.DriveMaxVel / cvt.LowRatio),
-                                    WasSuffix(was(&C::LowRatio), cvt.LowRatio)));
-        lines.push_back(fmt::format("High range ratio: {:.3f} ({}){}", cvt.HighRatio,
-                                    Speed(shown.DriveMaxVel / cvt.HighRatio), WasSuffix(was(&C::HighRatio), cvt.HighRatio)));
-        lines.push_back(fmt::format("RPM Target: {:.3f}{}", cvt.RPMTarget, WasSuffix(was(&C::RPMTarget), cvt.RPMTarget)));
-        lines.push_back(fmt::format("Shift up speed: {:.3f}{}", cvt.ShiftUpSpeed,
-                                    WasSuffix(was(&C::ShiftUpSpeed), cvt.ShiftUpSpeed)));
-        lines.push_back(fmt::format("Shift down speed: {:.3f}{}", cvt.ShiftDownSpeed,
-                                    WasSuffix(was(&C::ShiftDownSpeed), cvt.ShiftDownSpeed)));
-        lines.push_back(fmt::format("Load response rate: {:.3f}{}", cvt.LoadResponseRate,
-                                    WasSuffix(was(&C::LoadResponseRate), cvt.LoadResponseRate)));
+        for (const SCvtField& field : kCvtFields) {
+            const float value = shown.CVT.*field.member;
+            std::string line = fmt::format("{}: {:.3f}", field.statusLabel, value);
+            if (field.isRatio)
+                line += fmt::format(" ({})", Speed(shown.DriveMaxVel / value));
+            lines.push_back(line + WasSuffix(was(field.member), value));
+        }
     }
 
     if (!record) {

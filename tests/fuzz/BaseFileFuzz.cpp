@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t gearSlotCount = GearSlotCountFor(46);
     const std::string path = fuzz::WriteScratchFile("KestrovaBase.xml", data, size);
-    const std::vector<CGearConfig> records = LoadBaseConfigFile(path, gearSlotCount);
+    const auto read = LoadBaseConfigFile(path, gearSlotCount);
+    const std::vector<CGearConfig> records = read ? *read : std::vector<CGearConfig>();
     std::set<std::string> models;
     for (const CGearConfig& record : records) {
         FUZZ_CHECK(record.ReadOnly, "base records are read-only");

@@ -30,7 +30,7 @@ void CheckSame(const CGearConfig& a, const CGearConfig& b, const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t gearSlotCount = GearSlotCountFor(46);
     const std::string path = fuzz::WriteScratchFile("Vehicle.xml", data, size);
-    const std::optional<CGearConfig> loaded = LoadConfigFile(path, gearSlotCount);
+    const auto loaded = LoadConfigFile(path, gearSlotCount);
     if (!loaded)
         return 0;
     FUZZ_CHECK(!loaded->ReadOnly && loaded->Path == path, "a per-vehicle record is writable and names its file");
@@ -38,14 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(loaded->TopGear < gearSlotCount, "top gear below the slot count");
 
     // After a repair the file holds its hash: loading it again gives the same record.
-    const std::optional<CGearConfig> again = LoadConfigFile(path, gearSlotCount);
+    const auto again = LoadConfigFile(path, gearSlotCount);
     FUZZ_CHECK(again.has_value(), "a file that loaded once (and was repaired) loads again");
     if (AllFinite(*loaded))
         CheckSame(*loaded, *again, "a repaired file loads to the same record");
 
     const std::string copy = (fuzz::ScratchFolder() / "Saved.xml").string();
     FUZZ_CHECK(SaveConfigFile(*loaded, copy), "a loaded record saves");
-    const std::optional<CGearConfig> reloaded = LoadConfigFile(copy, gearSlotCount);
+    const auto reloaded = LoadConfigFile(copy, gearSlotCount);
     FUZZ_CHECK(reloaded.has_value(), "a saved record loads");
     if (AllFinite(*loaded))
         CheckSame(*loaded, *reloaded, "a saved record loads back unchanged");

@@ -24,7 +24,6 @@ const std::set<std::string> kProcessWide = {
     "Memory::vectorLevel",    // the CPU-capability flag of the pattern scanner
     "Record()::record",       // the data folder record
     "pluginState",            // the spine's one plug-in state, reached from the host's entries
-    "parseErrorPaths",        // the files whose damage the configuration reader has reported
 };
 
 // The core library beside the test program: bin/ and src/ of one build folder.

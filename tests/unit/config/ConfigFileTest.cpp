@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -265,32 +267,85 @@ TEST_F(ConfigFileTest, CvtElementsFallBackOnlyWhenAbsent) {
     EXPECT_TRUE(log.Take().empty());
 }
 
-TEST_F(ConfigFileTest, DamagedFileIsReportedOnceUntilItLoadsCleanly) {
-    const std::string path = Write("damaged.xml", "<Vehicle><ModelName>x</ModelName>");
-    const std::vector<LogLine> report = {
-        {"ERROR", "[Config] " + path + " parsed with errors"},
-        {"ERROR", "    Error: Start-end tags mismatch"},
-        {"ERROR", "    Offset: 32"},
-        {"ERROR", "    Suppressing further logging of this file..."},
+// A file that cannot be read as XML gives the XML library's status, description and offset, and
+// logs nothing (the library reports it); a folder or a FIFO by the name fails as a file that cannot
+// be opened, without waiting for a writer.
+TEST_F(ConfigFileTest, AFileThatIsNoXmlGivesTheStatusDescriptionAndOffset) {
+    struct Case {
+        const char* note;
+        std::function<std::string()> make;
+        pugi::xml_parse_status status;
+        const char* detail;
+        std::ptrdiff_t offset;
     };
-    EXPECT_FALSE(LoadConfigFile(path, gearSlotCount));
-    EXPECT_EQ(log.Take(), report);
-    EXPECT_FALSE(LoadConfigFile(path, gearSlotCount));
+    const std::vector<Case> cases = {
+        {"tags that do not close", [&] { return Write("damaged.xml", "<Vehicle><ModelName>x</ModelName>"); },
+         pugi::status_end_element_mismatch, "Start-end tags mismatch", 32},
+        {"empty", [&] { return Write("empty.xml", ""); }, pugi::status_no_document_element,
+         "No document element found", 0},
+        {"absent", [&] { return (root.Path() / "absent.xml").string(); }, pugi::status_file_not_found,
+         "File was not found", 0},
+        {"folder",
+         [&] {
+             fs::create_directory(root.Path() / "folder.xml");
+             return (root.Path() / "folder.xml").string();
+         },
+         pugi::status_file_not_found, "File was not found", 0},
+        {"FIFO",
+         [&] {
+             const fs::path fifo = root.Path() / "fifo.xml";
+             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             return fifo.string();
+         },
+         pugi::status_file_not_found, "File was not found", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.make();
+        const auto loaded = LoadConfigFile(path, gearSlotCount);
+        ASSERT_FALSE(loaded) << c.note;
+        EXPECT_EQ(loaded.error().status, c.status) << c.note;
+        EXPECT_EQ(loaded.error().detail, c.detail) << c.note;
+        EXPECT_EQ(loaded.error().offset, c.offset) << c.note;
+        EXPECT_FALSE(loaded.error().Parsed()) << c.note;
+        const auto base = LoadBaseConfigFile(path, gearSlotCount);
+        ASSERT_FALSE(base) << c.note;
+        EXPECT_EQ(base.error().detail, c.detail) << c.note;
+        EXPECT_EQ(base.error().offset, c.offset) << c.note;
+    }
     EXPECT_TRUE(log.Take().empty());
+}
 
-    Write("damaged.xml", VehicleXml(kTwoGearChildren));
-    EXPECT_TRUE(LoadConfigFile(path, gearSlotCount));
-    Write("damaged.xml", "<Vehicle><ModelName>x</ModelName>");
-    EXPECT_FALSE(LoadConfigFile(path, gearSlotCount));
-    EXPECT_EQ(log.Take(), report);
+// Each element is read from the first of its name, and a ratio only from "Gear" and the gear's
+// number as an integer writes it.
+TEST_F(ConfigFileTest, TheFirstElementOfANameIsReadAndGearNamesAreExact) {
+    const std::string head = "<Description>d</Description><ModelName>Adder</ModelName><ModelHash>1</ModelHash>"
+                             "<PlateText>AB 12</PlateText><TopGear>1</TopGear>";
+    auto loaded = LoadConfigFile(Write("twice.xml", VehicleXml(head + "<DriveMaxVel>50</DriveMaxVel><Gear1>3</Gear1>"
+                                                                      "<DriveMaxVel>60</DriveMaxVel><Gear0>-3</Gear0>"
+                                                                      "<Gear1>4</Gear1><CVT.LowRatio>2</CVT.LowRatio>"
+                                                                      "<CVT.LowRatio>5</CVT.LowRatio>")),
+                                 gearSlotCount);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->DriveMaxVel, 50.0f);
+    EXPECT_EQ(loaded->Ratios, (std::vector<float>{-3.0f, 3.0f}));
+    EXPECT_EQ(loaded->CVT.LowRatio, 2.0f);
+    for (const char* name : {"Gear01", "gear1", "Gear1.0", "Gear257"}) {
+        const std::string path = Write("names.xml", VehicleXml(head + "<DriveMaxVel>50</DriveMaxVel><Gear0>-3</Gear0><" +
+                                                               name + ">3</" + name + ">"));
+        EXPECT_FALSE(LoadConfigFile(path, gearSlotCount)) << name;
+        EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + path + ": Missing node [Gear1]"}})) << name;
+    }
+}
 
-    // A file that is not there reports the same way, with the library's description.
-    const std::string absent = (root.Path() / "absent.xml").string();
-    EXPECT_FALSE(LoadConfigFile(absent, gearSlotCount));
-    EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + absent + " parsed with errors"},
-                                                {"ERROR", "    Error: File was not found"},
-                                                {"ERROR", "    Offset: 0"},
-                                                {"ERROR", "    Suppressing further logging of this file..."}}));
+// A file larger than one read (a long description) is read whole.
+TEST_F(ConfigFileTest, ALargeFileIsReadWhole) {
+    const std::string description(100 * 1024, 'd');
+    std::string children = kTwoGearChildren;
+    children.replace(children.find(">d<") + 1, 1, description);
+    const auto loaded = LoadConfigFile(Write("large.xml", VehicleXml(children)), gearSlotCount);
+    ASSERT_TRUE(loaded) << loaded.error().detail;
+    EXPECT_EQ(loaded->Description, description);
+    EXPECT_EQ(loaded->Ratios, (std::vector<float>{-3.0f, 3.0f, 1.0f}));
 }
 
 TEST_F(ConfigFileTest, MissingModelHashIsComputedAndWrittenIntoTheFile) {
@@ -423,7 +478,9 @@ TEST_F(ConfigFileTest, BaseFileIgnoresPlateAndHashAndSkipsLaterDuplicates) {
                                                            "<Vehicle><Description>no model</Description></Vehicle>" +
                                                            entry("ADDER", "second") + entry("Zentorno", "third") +
                                                            "</KestrovaBase>");
-    const auto records = LoadBaseConfigFile(path, gearSlotCount);
+    const auto read = LoadBaseConfigFile(path, gearSlotCount);
+    ASSERT_TRUE(read);
+    const std::vector<CGearConfig>& records = *read;
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Description, "first");
     EXPECT_EQ(records[1].Description, "third");
@@ -439,7 +496,9 @@ TEST_F(ConfigFileTest, BaseFileIgnoresPlateAndHashAndSkipsLaterDuplicates) {
                               {"ERROR", "[Config] " + path + ": Duplicate base ModelName [ADDER] - skipping"}}));
 
     const std::string noRoot = Write("other.xml", entry("Adder", "x"));
-    EXPECT_TRUE(LoadBaseConfigFile(noRoot, gearSlotCount).empty());
+    const auto noRecords = LoadBaseConfigFile(noRoot, gearSlotCount);
+    ASSERT_FALSE(noRecords);
+    EXPECT_TRUE(noRecords.error().Parsed()) << "the XML was read, its content lacks the root";
     EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + noRoot + ": Missing node [KestrovaBase]"}}));
 }
 

@@ -12,6 +12,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -194,6 +197,72 @@ TEST_F(ConfigLibraryTest, ThreeSavesInARowGetThreeFiles) {
 TEST_F(ConfigLibraryTest, DefaultDescriptionNamesModelGearsAndTopSpeed) {
     EXPECT_EQ(FormatDefaultDescription(names, kVehicle, SixGears(), 0), "Adder - 6 gears - 250 kph");
     EXPECT_EQ(FormatDefaultDescription(names, kVehicle, SixGears(), 1), "Adder - 6 gears - 155 mph");
+}
+
+// A damaged file, per-vehicle or base, is reported with the XML library's description and offset
+// on the first load only; once it has read as XML again, its next damage is reported again. A
+// library of its own starts with nothing reported.
+TEST_F(ConfigLibraryTest, ADamagedFileIsReportedOnceUntilItReadsAgain) {
+    const std::string damaged = "<Vehicle><ModelName>x</ModelName>";
+    const std::string vehiclePath = (Configs() / "damaged.xml").string();
+    const std::string basePath = (DataFolder() / "KestrovaBase.xml").string();
+    const auto report = [](const std::string& path) {
+        return std::vector<LogLine>{{"ERROR", "[Config] " + path + " parsed with errors"},
+                                    {"ERROR", "    Error: Start-end tags mismatch"},
+                                    {"ERROR", "    Offset: 32"},
+                                    {"ERROR", "    Suppressing further logging of this file..."}};
+    };
+    std::vector<LogLine> both = report(vehiclePath);
+    for (const LogLine& line : report(basePath))
+        both.push_back(line);
+
+    Write("Configs/damaged.xml", damaged);
+    Write("KestrovaBase.xml", damaged);
+    EXPECT_EQ(LoadConfigs(), 0u);
+    EXPECT_EQ(log->Take(), both);
+    EXPECT_EQ(LoadConfigs(), 0u);
+    EXPECT_TRUE(log->Take().empty());
+
+    // Read as XML again, though its content gives no record: the next damage is news.
+    Write("Configs/damaged.xml", "<Vehicle/>");
+    Write("KestrovaBase.xml", "<KestrovaBase/>");
+    EXPECT_EQ(LoadConfigs(), 0u);
+    EXPECT_EQ(log->Take(), (std::vector<LogLine>{{"ERROR", "[Config] " + vehiclePath + ": Missing node [ModelName]"}}));
+    Write("Configs/damaged.xml", damaged);
+    Write("KestrovaBase.xml", damaged);
+    EXPECT_EQ(LoadConfigs(), 0u);
+    EXPECT_EQ(log->Take(), both);
+
+    CConfigLibrary other;
+    EXPECT_EQ(other.LoadConfigs(), 0u);
+    EXPECT_EQ(log->Take(), both);
+}
+
+// A link is read as what it leads to: a link to a file loads, a link to a FIFO or a folder fails
+// as a file that cannot be opened, without waiting for a writer.
+TEST_F(ConfigLibraryTest, LinksAreReadAsWhatTheyLeadTo) {
+    Write("elsewhere/file.xml", Vehicle("adder", "linked"));
+    fs::create_directory(DataFolder() / "elsewhere" / "folder");
+    ASSERT_EQ(::mkfifo((DataFolder() / "elsewhere" / "fifo").c_str(), 0600), 0);
+    fs::create_directories(Configs());
+    for (const char* target : {"file.xml", "folder", "fifo"})
+        fs::create_symlink(DataFolder() / "elsewhere" / target, Configs() / (std::string(target) + ".link.xml"));
+
+    EXPECT_EQ(LoadConfigs(), 1u);
+    ASSERT_EQ(configs.size(), 1u);
+    EXPECT_EQ(configs[0].Description, "linked");
+    std::vector<LogLine> expected;
+    for (const char* link : {"fifo.link.xml", "folder.link.xml"}) {
+        for (const std::string& line : {"[Config] " + (Configs() / link).string() + " parsed with errors",
+                                        std::string("    Error: File was not found"), std::string("    Offset: 0"),
+                                        std::string("    Suppressing further logging of this file...")})
+            expected.push_back({"ERROR", line});
+    }
+    std::vector<LogLine> lines = log->Take();
+    // The folder's order is the file system's: compare the two reports in name order.
+    if (lines.size() == 8 && lines[0].message.find("folder.link.xml") != std::string::npos)
+        std::rotate(lines.begin(), lines.begin() + 4, lines.end());
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(ConfigLibraryTest, MarkedFilesAreDeletedButStayListed) {

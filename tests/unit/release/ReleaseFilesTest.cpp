@@ -85,7 +85,9 @@ TEST(ReleaseFilesTest, BaseFileLoadsAndEveryEntryIsOneOfThePresets) {
     for (const fs::path& file : forms.Paths()) {
         SCOPED_TRACE(file);
         test::LogCapture log;
-        const auto records = LoadBaseConfigFile(file.string(), slots);
+        const auto read = LoadBaseConfigFile(file.string(), slots);
+        ASSERT_TRUE(read) << read.error().detail << " at " << read.error().offset;
+        const std::vector<CGearConfig>& records = *read;
         EXPECT_TRUE(log.Lines().empty());
         EXPECT_GE(records.size(), 4u);
         std::set<std::string> presets;
@@ -179,7 +181,9 @@ TEST(ReleaseFilesTest, ReadmeListsEveryModelTheBaseFileChanges) {
     std::string readme;
     for (const auto& line : ReadmeLines())
         readme += line + "\n";
-    for (const auto& record : LoadBaseConfigFile((kPackaging / "KestrovaBase.xml").string(), slots)) {
+    const auto read = LoadBaseConfigFile((kPackaging / "KestrovaBase.xml").string(), slots);
+    ASSERT_TRUE(read) << read.error().detail;
+    for (const auto& record : *read) {
         const bool geometric = record.Description.find("geometric progression") != std::string::npos;
         const std::string entry = fmt::format("{:<10} {} gears, {}", record.ModelName, static_cast<int>(record.TopGear),
                                               geometric ? "geometric progression" : "default approximation");
