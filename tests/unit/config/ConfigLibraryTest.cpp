@@ -233,7 +233,7 @@ TEST_F(ConfigLibraryTest, ADamagedFileIsReportedOnceUntilItReadsAgain) {
     EXPECT_EQ(LoadConfigs(), 0u);
     EXPECT_EQ(log->Take(), both);
 
-    CConfigLibrary other;
+    CConfigLibrary other{memory};
     EXPECT_EQ(other.LoadConfigs(), 0u);
     EXPECT_EQ(log->Take(), both);
 }

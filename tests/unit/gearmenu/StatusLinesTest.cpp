@@ -3,6 +3,7 @@
 #include "gearmenu/StatusLines.h"
 
 #include "gearbox/GearScript.h"
+#include "memory/VehicleMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@ namespace {
 
 TEST(StatusLinesTest, ACvtRecordShowsItsSixValues) {
     std::vector<CGearConfig> library;
-    const CGearScript script(library);
+    const CVehicleMemory memory;
+    const CGearScript script(library, memory);
     CGearConfig record;
     record.Description = "cvt";
     record.TopGear = 1;

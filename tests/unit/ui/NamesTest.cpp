@@ -50,12 +50,10 @@ TEST_F(NamesTest, VehicleAndConfigurationNames) {
 }
 
 TEST_F(NamesTest, ANameTheGameLearnsLaterIsShownOnceItExists) {
-    // An add-on vehicle's model: unknown at first, then a label without text, then its name. The
-    // simulated game keeps the names it was given: each run of the test has a model of its own.
-    static int run = 0;
-    const std::string modelName = "kestrova_latecomer" + std::to_string(++run);
+    // An add-on vehicle's model: unknown at first, then a label without text, then its name.
+    const std::string modelName = "kestrova_latecomer";
     const std::uint32_t model = sim::GameHash(modelName);
-    const std::string label = "LATECOMER" + std::to_string(run);  // a label's text is the host's
+    const std::string label = "LATECOMER";
     EXPECT_EQ(names.GetVehicleDisplayName(model), "CARNOTFOUND");
     EXPECT_EQ(names.GetConfigVehicleName(modelName, 0), modelName);
     sim::SetModelNames(model, "", std::nullopt);
@@ -84,9 +82,7 @@ TEST_F(NamesTest, ASearchAsksAgainForAnUnknownModelOnlyAfterAWhile) {
     // A search filters every record every frame: while the wait lasts an unknown model costs no
     // call and shows what it showed; a name the game learns shows within a second. A row on
     // screen still asks at once.
-    // The simulated game keeps the names it learns: each run of the test has models of its own.
-    static int run = 0;
-    const std::string unknownName = "kestrova_not_yet_streamed" + std::to_string(++run);
+    const std::string unknownName = "kestrova_not_yet_streamed";
     auto& host = sim::Host::Get();
     const std::uint32_t model = sim::GameHash(unknownName);
     EXPECT_EQ(names.GetConfigVehicleName(unknownName, 0, UnknownName::Wait), unknownName);
@@ -100,7 +96,7 @@ TEST_F(NamesTest, ASearchAsksAgainForAnUnknownModelOnlyAfterAWhile) {
     sim::SetModelNames(model, "NOTYET", "Not Yet");
     EXPECT_EQ(names.GetVehicleDisplayName(model, UnknownName::Wait), "CARNOTFOUND") << "the wait still lasts";
     EXPECT_EQ(names.GetVehicleDisplayName(model), "Not Yet") << "a row on screen asks at once";
-    const std::uint32_t other = sim::GameHash("kestrova_streamed_later" + std::to_string(run));
+    const std::uint32_t other = sim::GameHash("kestrova_streamed_later");
     EXPECT_EQ(names.GetVehicleDisplayName(other, UnknownName::Wait), "CARNOTFOUND");
     sim::SetModelNames(other, "LATER", "Later");
     host.AdvanceTime(1000);
