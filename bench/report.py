@@ -23,7 +23,8 @@ NPC_FRAME_SHARE_BUDGET = 0.005  # of a 60 fps frame, the plug-in's own work for 
 FRAME_US = 1e6 / 60
 LOAD_CONFIGS_BUDGET = 2.0       # of reading the same files' bytes
 # Per frame with the menu closed: as few as the written behaviour allows. The gearbox controller
-# finds the player's character and vehicle (6 calls); the menu's input step, in a frame with nothing
+# finds the player's character and vehicle (7 calls: the driver's seat is asked whether it is free
+# before who sits in it, as asking about an empty seat of a traffic car seats a driver); the menu's input step, in a frame with nothing
 # pressed, asks 20 controller questions: navigation 6 (select and back actions just released, the
 # four directions held), delay reset 8 (select and back held, all six gate controls just released),
 # hold acceleration 6 (up and down just pressed, the left/right pair 189/190 just pressed and held).
@@ -32,7 +33,7 @@ LOAD_CONFIGS_BUDGET = 2.0       # of reading the same files' bytes
 # once the repeat delay has passed), and each question is asked at most once a frame. A controller
 # combination adds its first button held (the second is asked only while the first is held); a
 # cheat text adds the cheat query (the text's hash is asked once).
-CLOSED_FRAME_VEHICLE_CALLS = 6
+CLOSED_FRAME_VEHICLE_CALLS = 7
 CLOSED_FRAME_CONTROL_QUESTIONS = 20
 CLOSED_CASES = {  # benchmark case -> (label, extra controller questions, cheat queries)
     0: ("driving", 0, 0),
