@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sys/stat.h>
 #include <cerrno>
+#include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,6 +40,31 @@ std::string PathText(const std::filesystem::path& path) { return path.string(); 
 std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 std::size_t NameUnits(std::string_view utf8) { return utf8.size(); }
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason) {
+    DIR* const listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* const entry = ::readdir(listing);
+        if (entry == nullptr)
+            break;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        entries.push_back({std::string(name), entry->d_type == DT_REG});
+    }
+    const int error = errno;
+    ::closedir(listing);
+    if (error != 0) {
+        reason = std::strerror(error);
+        return false;
+    }
+    return true;
+}
 
 WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
     // Non-blocking, so that a FIFO never holds the game; a folder refuses to be written.

@@ -4,10 +4,12 @@
 #include "util/AsciiCase.h"
 #include "util/Joaat.h"
 #include "util/Logger.h"
+#include "util/Paths.h"
 #include "util/ReplaceFile.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -37,12 +39,31 @@ std::string ShortestFloat(float value) {
 std::string NineDigits(float value) { return fmt::format("{:.9g}", static_cast<double>(value)); }
 
 
+// The text of `element` as a float, as the XML library's as_float reads it: the C library's strtod,
+// rounded to float. A plain decimal number (what every save writes) is read by std::from_chars,
+// which rounds to the same double without strtod's cost and without its dependence on the process
+// locale; anything else ('+', hexadecimal, "inf", "nan", a value out of range) goes to the library.
+float ReadFloat(pugi::xml_node element) {
+    const char* text = element.text().get();
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    const char* digits = text + (*text == '-' ? 1 : 0);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool hexadecimal = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    if ((isDigit(digits[0]) && !hexadecimal) || (digits[0] == '.' && isDigit(digits[1]))) {
+        double value = 0.0;
+        if (std::from_chars(text, text + std::strlen(text), value).ec == std::errc())
+            return static_cast<float>(value);
+    }
+    return element.text().as_float();
+}
+
 // The value of `element` as a typed value is taken: not a number is no value (nullopt: the record
 // is not used, as a typed NaN is refused); an infinity becomes the editor's limit on its side. Either
 // is logged naming the file and the element; the file stays as written. A finite number is kept as
 // written: files made by hand or by earlier versions may hold values beyond the editor's steps.
 std::optional<float> FiniteValue(pugi::xml_node element, const std::string& path, float min, float max) {
-    const float value = element.text().as_float();
+    const float value = ReadFloat(element);
     if (std::isnan(value)) {
         logger.Write(WARNING, "[Config] {}: [{}] holds [{}], not a number: the configuration is not used", path,
                      element.name(), element.text().as_string());
@@ -62,7 +83,7 @@ std::optional<float> FiniteValue(pugi::xml_node element, const std::string& path
 float CvtValue(pugi::xml_node child, const SCvtField& field, const std::string& path) {
     if (!child)
         return field.defaultValue;
-    const float value = child.text().as_float();
+    const float value = ReadFloat(child);
     if (std::isnan(value)) {
         logger.Write(WARNING, "[Config] {}: [{}] holds [{}], not a number: {} is used", path, field.element,
                      child.text().as_string(), ShortestFloat(field.defaultValue));
@@ -112,29 +133,49 @@ void FindVehicleChildren(pugi::xml_node node, SVehicleChildren& found) {
         if (child.type() != pugi::node_element)
             continue;
         const char* name = child.name();
-        if (const int gear = GearNumber(name); gear >= 0) {
-            pugi::xml_node_struct*& slot = found.gears[static_cast<std::size_t>(gear)];
-            if (slot == nullptr)
-                slot = child.internal_object();
-        } else if (std::strncmp(name, "CVT.", 4) == 0) {
-            if (std::strcmp(name, "CVT.Enable") == 0)
+        // The first letter picks the few names to compare: a record has a dozen or more children.
+        switch (name[0]) {
+        case 'G':
+            if (const int gear = GearNumber(name); gear >= 0) {
+                pugi::xml_node_struct*& slot = found.gears[static_cast<std::size_t>(gear)];
+                if (slot == nullptr)
+                    slot = child.internal_object();
+            }
+            break;
+        case 'C':
+            if (std::strncmp(name, "CVT.", 4) != 0)
+                break;
+            if (std::strcmp(name, "CVT.Enable") == 0) {
                 keepFirst(found.cvtEnable, child);
+                break;
+            }
             for (std::size_t i = 0; i < std::size(kCvtFields); ++i) {
                 if (std::strcmp(name, kCvtFields[i].element) == 0)
                     keepFirst(found.cvt[i], child);
             }
-        } else if (std::strcmp(name, "ModelName") == 0) {
-            keepFirst(found.modelName, child);
-        } else if (std::strcmp(name, kModelHash) == 0) {
-            keepFirst(found.modelHash, child);
-        } else if (std::strcmp(name, "PlateText") == 0) {
-            keepFirst(found.plateText, child);
-        } else if (std::strcmp(name, "Description") == 0) {
-            keepFirst(found.description, child);
-        } else if (std::strcmp(name, "TopGear") == 0) {
-            keepFirst(found.topGear, child);
-        } else if (std::strcmp(name, "DriveMaxVel") == 0) {
-            keepFirst(found.driveMaxVel, child);
+            break;
+        case 'M':
+            if (std::strcmp(name, "ModelName") == 0)
+                keepFirst(found.modelName, child);
+            else if (std::strcmp(name, kModelHash) == 0)
+                keepFirst(found.modelHash, child);
+            break;
+        case 'P':
+            if (std::strcmp(name, "PlateText") == 0)
+                keepFirst(found.plateText, child);
+            break;
+        case 'D':
+            if (std::strcmp(name, "Description") == 0)
+                keepFirst(found.description, child);
+            else if (std::strcmp(name, "DriveMaxVel") == 0)
+                keepFirst(found.driveMaxVel, child);
+            break;
+        case 'T':
+            if (std::strcmp(name, "TopGear") == 0)
+                keepFirst(found.topGear, child);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -161,23 +202,30 @@ void JoinSplitText(pugi::xml_node parent) {
         }));
         pugi::xml_node first;
         std::string joined;
+        // A run of one piece that counts is left as it is (the usual case: nothing to join).
+        bool changed = false;
         const auto endRun = [&] {
-            if (first)
+            if (first && changed)
                 first.set_value(joined.c_str());
             first = pugi::xml_node();
             joined.clear();
+            changed = false;
         };
         for (pugi::xml_node piece = element.first_child(); piece;) {
             const pugi::xml_node next = piece.next_sibling();
             if (piece.type() != pugi::node_pcdata) {
                 endRun();
             } else {
-                if (!(mixed && IsBlank(piece.value())))
-                    joined += piece.value();
-                if (!first)
-                    first = piece;
+                if (mixed && IsBlank(piece.value()))
+                    changed = true;
                 else
+                    joined += piece.value();
+                if (!first) {
+                    first = piece;
+                } else {
                     element.remove_child(piece);
+                    changed = true;
+                }
             }
             piece = next;
         }
@@ -192,15 +240,15 @@ void AppendTextElement(pugi::xml_node parent, const char* name, const std::strin
 // Whether the folder of `path` lists an entry of exactly its name. A file system may keep a name
 // otherwise than it was asked to (Wine cuts a name to the 255 bytes of a Linux name, which drops
 // ".xml"); such a file is never read again, so the save has not done its work.
-bool ListedUnderItsName(const std::filesystem::path& path) {
-    std::error_code ec;
-    const std::filesystem::path name = path.filename();
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename() == name)
-            return true;
-    }
-    return false;
+bool ListedUnderItsName(const std::string& path) {
+    const std::string_view name = Paths::FileName(path);
+    const std::string folder = name.size() < path.size() ? path.substr(0, path.size() - name.size()) : std::string(".");
+    std::vector<Platform::FolderEntry> entries;
+    std::string reason;
+    // A listing that fails part-way still shows what it read; a name not among it counts as missing.
+    (void)Platform::ListFolder(folder, entries, reason);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const Platform::FolderEntry& entry) { return entry.name == name; });
 }
 
 // Saves as the XML library's file save does; a save that fails part-way never leaves a truncated
@@ -220,7 +268,7 @@ bool SaveDocument(const pugi::xml_document& document, const std::string& path, s
             },
             reason))
         return false;
-    if (!ListedUnderItsName(target)) {
+    if (!ListedUnderItsName(path)) {
         reason = "the file system keeps it under another name";
         return false;
     }

@@ -125,42 +125,20 @@ bool Exists(const std::string& path) {
     }
 }
 
-// An entry of a folder: its UTF-8 name, and whether the listing found a regular file (or a link to
-// one) there.
-struct SFolderEntry {
-    std::string name;
-    bool regularFile = false;
-};
-
 // The entries of `folder`, not descending; empty when the folder is missing or cannot be read
-// (logged). Entries whose names have no UTF-8 text that leads back to them (a Windows name with a
-// lone surrogate) are left out. The type comes with the listing where the file system gives it,
-// so most entries cost no query of their own.
-std::vector<SFolderEntry> ListFolder(const std::string& folder) {
-    std::vector<SFolderEntry> entries;
+// (logged; what was read before a failure is kept). The type comes with the listing where the file
+// system gives it, so most entries cost no query of their own.
+std::vector<Platform::FolderEntry> ListFolder(const std::string& folder) {
+    std::vector<Platform::FolderEntry> entries;
     if (!IsDirectory(folder))
         return entries;
-    std::error_code ec;
+    std::string reason;
     try {
-        for (fs::directory_iterator it(Platform::ToPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
-            try {
-                const fs::path name = it->path().filename();
-                std::string text = Platform::PathText(name);
-                if (Platform::ToPath(text) != name)
-                    continue;
-                std::error_code typeError;
-                const bool regularFile = it->is_regular_file(typeError);
-                entries.push_back({std::move(text), regularFile && !typeError});
-            } catch (const std::exception&) {
-                continue;
-            }
-        }
-    } catch (const std::exception&) {
-        ec = std::make_error_code(std::errc::io_error);
+        if (!Platform::ListFolder(folder, entries, reason))
+            logger.Write(ERROR, "[Config] Directory [{}] could not be read: {}", folder, reason);
+    } catch (const std::exception& e) {
+        logger.Write(ERROR, "[Config] Directory [{}] could not be read: {}", folder, e.what());
     }
-    // What was read so far is kept; the rest of the folder counts as empty.
-    if (ec)
-        logger.Write(ERROR, "[Config] Directory [{}] could not be read: {}", folder, ec.message());
     return entries;
 }
 
@@ -199,7 +177,7 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     configs.clear();
 
     if (IsDirectory(folder)) {
-        for (const SFolderEntry& entry : ListFolder(folder)) {
+        for (const Platform::FolderEntry& entry : ListFolder(folder)) {
             if (ToLowerAscii(Extension(entry.name)) != ".xml")
                 continue;
             const std::string path = Paths::Join(folder, entry.name);
@@ -275,7 +253,7 @@ std::string MakeConfigFilePath(int vehicle, const CGearConfig& record, const std
     // system is asked as well, so a name it takes as the same by its own rule is never reused. The
     // counters are bounded: a folder that takes every one ends the search with no name.
     std::set<std::string> taken;
-    for (const SFolderEntry& entry : ListFolder(folder))
+    for (const Platform::FolderEntry& entry : ListFolder(folder))
         taken.insert(FileNameCaseKey(Stem(entry.name)));
     std::string candidate = stem;
     for (int counter = 0;; ++counter) {

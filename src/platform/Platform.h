@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -45,6 +46,19 @@ struct ModuleRange {
 [[nodiscard]] std::string PathText(const std::filesystem::path& path);
 // fopen by a UTF-8 path (_wfopen on Windows); null on failure, with errno set.
 [[nodiscard]] std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// An entry of a folder: its UTF-8 name, and whether the listing itself says it is a regular file
+// (false for a folder, a link, a device, or a listing that does not say).
+struct FolderEntry {
+    std::string name;
+    bool regularFile = false;
+};
+// Appends the entries of `folder` (not "." and "..") to `entries`, in the order the system lists
+// them, without descending. An entry whose name has no UTF-8 text that leads back to it (a Windows
+// name with a lone surrogate) is left out. False with `reason` set when the folder cannot be
+// listed to its end; what was read stays in `entries`. The listing asks nothing of each entry:
+// one call of the system for many names, not a path built and parsed for each.
+[[nodiscard]] bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason);
 
 // Limits of the file system: a file name has at most kMaxNameUnits units, a whole path at most
 // kMaxPathUnits, counted by NameUnits (UTF-16 code units on Windows, bytes elsewhere).

@@ -91,6 +91,40 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 
 std::size_t NameUnits(std::string_view utf8) { return Utf16Units(utf8); }
 
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason) {
+    std::wstring pattern = Wide(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE listing =
+        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (listing == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        // A folder with no entry at all (a drive's root can be one) lists nothing.
+        if (code == ERROR_FILE_NOT_FOUND)
+            return true;
+        reason = SystemErrorText(code);
+        return false;
+    }
+    constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    DWORD code = ERROR_SUCCESS;
+    while (code == ERROR_SUCCESS) {
+        const std::wstring_view name = found.cFileName;
+        std::string text = Narrow(name);
+        if (name != L"." && name != L".." && Wide(text) == name)
+            entries.push_back({std::move(text), (found.dwFileAttributes & kNotAPlainFile) == 0});
+        if (!FindNextFileW(listing, &found))
+            code = GetLastError() == ERROR_SUCCESS ? ERROR_NO_MORE_FILES : GetLastError();
+    }
+    FindClose(listing);
+    if (code != ERROR_NO_MORE_FILES) {
+        reason = SystemErrorText(code);
+        return false;
+    }
+    return true;
+}
+
 WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
     const std::wstring wide = Wide(path);
     const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

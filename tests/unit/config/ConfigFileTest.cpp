@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <tuple>
@@ -465,6 +467,32 @@ TEST_F(ConfigFileTest, ValuesThatAreNoFiniteNumberNeverReachARecord) {
             expected.push_back({"WARNING", "[Config] " + path + ": " + c.warning});
         EXPECT_EQ(log.Take(), expected);
         EXPECT_EQ(Read(path), file);
+    }
+}
+
+// Every number reads as the C library's strtod reads it in the "C" locale, rounded to float (what
+// files written by earlier versions were read with): plain decimals, white space before, a sign,
+// hexadecimal, more digits than a double holds, halfway cases, values out of range, text after.
+TEST_F(ConfigFileTest, NumbersReadAsTheCLibraryReadsThem) {
+    const char* const texts[] = {
+        "3.33",     "-3.33",   " \t\n 2.5", "+1.25",    ".5",        "-.5",       "5.",          "1e3",
+        "1E-3",     "0x1p2",   "0X1.8P1",   "007",      "0.72abc",   "1e",        "1.00000005960464477539062500001",
+        "0.1000000000000000055511151231257827021181583404541015625", "16777217", "3.4028236e38",
+        "1e-50",    "-0",      "2.5e+2",    "123456789012345678901234567890", "0.00000000000000000000000001",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string children = kTwoGearChildren;
+        const auto at = children.find("<Gear1>") + 7;
+        children.replace(at, children.find('<', at) - at, text);
+        const std::string path = Write("numbers.xml", VehicleXml(children));
+        const auto loaded = LoadConfigFile(path, gearSlotCount);
+        ASSERT_TRUE(loaded.has_value());
+        float expected = static_cast<float>(std::strtod(text, nullptr));
+        if (std::isinf(expected))
+            expected = 10.0f;  // an infinity takes the editor's limit (and is logged)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(loaded->Ratios[1]), std::bit_cast<std::uint32_t>(expected));
+        (void)log.Take();
     }
 }
 
