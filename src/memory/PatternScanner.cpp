@@ -79,19 +79,40 @@ __attribute__((target("avx2"))) const std::uint8_t* SkipToCandidatesWide(const s
                                                                           std::uint8_t b1, std::uint8_t b2) {
     const __m256i want1 = _mm256_set1_epi8(static_cast<char>(b1));
     const __m256i want2 = _mm256_set1_epi8(static_cast<char>(b2));
-    for (; p <= limit; p += 128) {
-        // Zero where both anchors match; the unsigned minimum of four is zero if any is. A macro, not
-        // a function: a 256-bit argument would be passed through the stack on Win64.
+    const __m256i zero = _mm256_setzero_si256();
+    // Zero where both anchors match; the unsigned minimum of four is zero if any is. Macros, not
+    // functions: a 256-bit argument would be passed through the stack on Win64.
 #define KESTROVA_ANCHOR_DIFF(offset)                                                                       \
     _mm256_or_si256(                                                                                       \
         _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (offset) + a1)), want1), \
         _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (offset) + a2)), want2))
-        const __m256i least = _mm256_min_epu8(_mm256_min_epu8(KESTROVA_ANCHOR_DIFF(0), KESTROVA_ANCHOR_DIFF(32)),
-                                              _mm256_min_epu8(KESTROVA_ANCHOR_DIFF(64), KESTROVA_ANCHOR_DIFF(96)));
-#undef KESTROVA_ANCHOR_DIFF
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0)
+#define KESTROVA_QUARTER(offset)                                                                           \
+    _mm256_min_epu8(_mm256_min_epu8(KESTROVA_ANCHOR_DIFF(offset), KESTROVA_ANCHOR_DIFF((offset) + 32)),    \
+                    _mm256_min_epu8(KESTROVA_ANCHOR_DIFF((offset) + 64), KESTROVA_ANCHOR_DIFF((offset) + 96)))
+#define KESTROVA_ANY_ZERO(value) (_mm256_movemask_epi8(_mm256_cmpeq_epi8((value), zero)) != 0)
+    // Four 128-byte quarters a step while they fit: one branch per 512 bytes keeps more loads in
+    // flight, which is what a scan from memory needs to run at the memory's speed.
+    for (; limit - p >= 384; p += 512) {
+        const __m256i q0 = KESTROVA_QUARTER(0);
+        const __m256i q1 = KESTROVA_QUARTER(128);
+        const __m256i q2 = KESTROVA_QUARTER(256);
+        const __m256i q3 = KESTROVA_QUARTER(384);
+        if (KESTROVA_ANY_ZERO(_mm256_min_epu8(_mm256_min_epu8(q0, q1), _mm256_min_epu8(q2, q3)))) {
+            // The first quarter that may hold a candidate.
+            if (KESTROVA_ANY_ZERO(q0))
+                return p;
+            if (KESTROVA_ANY_ZERO(q1))
+                return p + 128;
+            return KESTROVA_ANY_ZERO(q2) ? p + 256 : p + 384;
+        }
+    }
+    for (; p <= limit; p += 128) {
+        if (KESTROVA_ANY_ZERO(KESTROVA_QUARTER(0)))
             return p;
     }
+#undef KESTROVA_ANY_ZERO
+#undef KESTROVA_QUARTER
+#undef KESTROVA_ANCHOR_DIFF
     return p;
 }
 
