@@ -2,7 +2,8 @@
 // each case is enough), and the simulator's peak resident size with the library loaded. Each case
 // is a fresh kestrova-sim child over a prepared root: menu closed while driving (with the default
 // bindings, with a controller combination, with a cheat text), and the menu open on the load list
-// or the base list with few or many records, the base list with a search typed (every record
+// or the base list with few or many records (and with the highlighted record's gear chart switched
+// off, to show the chart's share of a list frame), the base list with a search typed (every record
 // then filtered by its shown name each frame; the records' models are ones the game does not know),
 // and the gearbox status with and without its gear chart (the rectangles of those frames are counted
 // apart: the host draws about 400 a frame). The controller questions and the cheat queries of a
@@ -36,8 +37,15 @@ enum class Case {
     DrivingCheat = 4,
     StatusChart = 5,
     StatusNoChart = 6,
-    BaseSearch = 7
+    BaseSearch = 7,
+    LoadListNoChart = 8,
+    BaseListNoChart = 9
 };
+
+// The cases whose status panel has its gear chart switched off.
+bool ChartOff(Case which) {
+    return which == Case::StatusNoChart || which == Case::LoadListNoChart || which == Case::BaseListNoChart;
+}
 
 // settings_menu.ini of a case: the closed menu's questions depend on the bindings.
 std::string MenuSettings(Case which) {
@@ -53,7 +61,7 @@ std::string MenuSettings(Case which) {
 
 // settings_general.ini of a case: the status panel draws its chart unless it is switched off.
 std::string GeneralSettings(Case which) {
-    return which == Case::StatusNoChart ? "[Options]\nGearboxChart = false\n" : "";
+    return ChartOff(which) ? "[Options]\nGearboxChart = false\n" : "";
 }
 
 // One key press, then past the menu's repeat delay.
@@ -114,9 +122,11 @@ std::string Scenario(Case which) {
         text += "drive car throttle=0.6\nframes 30\n";
         break;
     case Case::LoadList:  // main menu: status, edit, load
+    case Case::LoadListNoChart:
         text += Tap("VK_OEM_4") + Tap("DOWN", 2) + Tap("RETURN") + Tap("DOWN", 3);
         break;
     case Case::BaseList:  // main menu: ..., settings; its first row opens the base list
+    case Case::BaseListNoChart:
         text += Tap("VK_OEM_4") + Tap("DOWN", 4) + Tap("RETURN") + Tap("RETURN") + Tap("DOWN", 3);
         break;
     case Case::StatusChart:  // the main menu opens on the gearbox status and its panel
@@ -224,10 +234,11 @@ void BM_NativeCallsPerFrame(benchmark::State& state) {
     // The menu must be open on its list (titles are wrapped after the first word), or draw nothing
     // while driving, for the count to mean anything.
     const std::string menu = run.out.substr(run.out.rfind("natives "));
-    const bool placed = which == Case::LoadList ? menu.find("\"Load \nconfigurations") != std::string::npos
-                        : which == Case::BaseList || which == Case::BaseSearch
+    const bool placed = which == Case::LoadList || which == Case::LoadListNoChart
+                            ? menu.find("\"Load \nconfigurations") != std::string::npos
+                        : which == Case::BaseList || which == Case::BaseListNoChart || which == Case::BaseSearch
                             ? menu.find("\"Base \nconfigurations") != std::string::npos &&
-                                  (which == Case::BaseList || menu.find("Searching for: M") != std::string::npos)
+                                  (which != Case::BaseSearch || menu.find("Searching for: M") != std::string::npos)
                         : which == Case::StatusChart || which == Case::StatusNoChart
                             ? menu.find("\"Current gear: ") != std::string::npos
                             : menu.find("\" x=") == std::string::npos;  // closed
@@ -262,6 +273,8 @@ BENCHMARK(BM_NativeCallsPerFrame)
     ->Args({static_cast<int>(Case::LoadList), 2000})
     ->Args({static_cast<int>(Case::BaseList), 20})
     ->Args({static_cast<int>(Case::BaseList), 2000})
+    ->Args({static_cast<int>(Case::LoadListNoChart), 20})
+    ->Args({static_cast<int>(Case::BaseListNoChart), 20})
     ->Args({static_cast<int>(Case::StatusChart), 0})
     ->Args({static_cast<int>(Case::StatusNoChart), 0})
     ->Args({static_cast<int>(Case::BaseSearch), 20})

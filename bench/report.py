@@ -241,6 +241,8 @@ def main(path):
             missed.append(f"native calls, menu closed, {label}")
         table.append((f"native calls per frame, menu closed, {label}", f"{calls:g}", split,
                       f"{calls / expected:.2f}", budget, verdict))
+    # The list cases with the highlighted record's gear chart switched off (8 load, 9 base list).
+    chart_off = {1: natives(menu.get((8, 20))), 2: natives(menu.get((9, 20)))}
     for case, label in ((1, "load list"), (2, "base list")):
         small, large = menu.get((case, 20)), menu.get((case, 2000))
         if not (small and large):
@@ -256,8 +258,10 @@ def main(path):
             missed.append(f"native calls, {label}")
         verdict = "met" if ok else "MISSED: " + ("over 400" if many > MENU_NATIVES_BUDGET else "within 400") + \
             ("; grows with the records" if many != few else "; same as with 20")
+        without = chart_off[case]
         table.append((f"native calls per frame, menu open, {label}, 2000 records", f"{many:g}",
-                      f"{few:g} (20 records)", f"{many / few:.2f}", "<= 400, as with 20", verdict))
+                      f"{few:g} (20 records)" + (f"; {without:g} without the chart" if without is not None else ""),
+                      f"{many / few:.2f}", "<= 400, as with 20", verdict))
 
     # The status panel with its gear chart beside the same frame with the chart switched off.
     chart, plain = menu.get((5, 0)), menu.get((6, 0))
@@ -335,10 +339,10 @@ def main(path):
               "action's time taken while it is closed shape what it does once open.")
     if any(m.startswith("native calls, ") and "closed" not in m for m in missed):
         print("menu open: the count is the same with 2,000 records as with 20 (only visible rows are "
-              "drawn, display names cached); most calls are text-width queries of the word wrapping "
-              "(details panel, title, each word measured every frame, 5 calls a word) and the input "
-              "polling (the questions of a closed frame and those of the held keys). Meeting 400 needs "
-              "wrapped lines cached per text, font and scale.")
+              "drawn, display names and text widths cached); a text costs 7 calls (the host forgets "
+              "font, scale, colour and justification after each draw), a rectangle 1. The highlighted "
+              "record's gear chart (its stepped lines, axis and labels) adds what the list frames cost "
+              "over the same frames with the chart switched off; the chart is kept as the player sees it.")
     return 1 if missed else 0
 
 
