@@ -186,7 +186,8 @@ void ScanInCache(benchmark::State& state, const BenchPattern& pattern) {
 // The whole discovery of one version: its entity pattern and every offset pattern, one pass, over
 // the image with each pattern planted once in its last 64 KiB (1 KiB apart) or with none. Each pass
 // is paired with a plain read of the image just before it, as the single scans are. Below AVX2:
-// what a processor without it runs (SSSE3), and one without the byte shuffle either (SSE2).
+// what a processor without it runs (SSSE3), and one without the byte shuffle either (SSE2, whose
+// filter compares each pattern's pair on its own, so its cost grows with the number of patterns).
 void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool planted,
                  Memory::VectorLevel level = Memory::VectorLevel::Avx2) {
     const Memory::VectorLevel savedLevel = Memory::CurrentVectorLevel();

@@ -17,6 +17,7 @@ SCAN_RATIO_BUDGET = 0.85        # of the plain vector read of the same buffer
 DISCOVERY_RATIO_BUDGET = {      # one version's whole discovery against one plain read of the image
     "avx2": 2.0,
     "ssse3": 3.0,               # a processor without AVX2
+    "sse2": 3.0,                # one without SSSE3 either: the baseline every 64-bit processor has
 }
 NPC_GROWTH_BUDGET = 12.0        # 1024 vehicles against 100
 NPC_FRAME_SHARE_BUDGET = 0.005  # of a 60 fps frame, the plug-in's own work for 1024 vehicles
@@ -131,7 +132,7 @@ def main(path):
             verdict = "ERROR: " + row.get("error_message", "")
             missed.append(name)
         elif budget is None:
-            verdict = "shown: a processor without SSSE3 searches pattern by pattern"
+            verdict = "shown"
         elif ratio is None:
             verdict = "no reference"
             missed.append(name)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Memory {
 
@@ -98,6 +99,58 @@ __attribute__((target("avx2"))) const std::uint8_t* NextPairsWide(const std::uin
 #undef KESTROVA_LOAD32
 #undef KESTROVA_PAIR_GROUPS
 
+// Without the byte shuffle, each open pattern's pair is compared as it is: its two bytes, each
+// repeated across a vector. Up to kMost patterns, each with a pair of two fixed bytes; with more
+// open patterns, or a wildcard in a pair, the patterns are searched one by one instead.
+struct PlainPairs {
+    static constexpr std::size_t kMost = 8;
+    std::size_t count = 0;
+    __m128i first[kMost];
+    __m128i second[kMost];
+};
+
+// The same as NextPairsNarrow with SSE2 alone, for `N` patterns (a constant, so the compares are
+// laid out one after the other): 16 places at a time, a place where any pair sits marked for every
+// group (0xFF); the full compare sorts out which pattern it is. Reads up to limit + 64.
+template <std::size_t N>
+const std::uint8_t* NextPairsPlain(const std::uint8_t* p, const std::uint8_t* limit, const PlainPairs& pairs,
+                                   std::uint8_t* groups) {
+    for (; p <= limit; p += 64) {
+        // The 64 places' bytes stay in registers while each pair in turn is compared with them.
+        __m128i at0[4];
+        __m128i at1[4];
+        __m128i hits[4];
+        for (int k = 0; k < 4; ++k) {
+            at0[k] = Load16(p + 16 * k);
+            at1[k] = Load16(p + 16 * k + 1);
+            hits[k] = _mm_setzero_si128();
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            const __m128i first = pairs.first[i];
+            const __m128i second = pairs.second[i];
+            for (int k = 0; k < 4; ++k)
+                hits[k] = _mm_or_si128(hits[k],
+                                       _mm_and_si128(_mm_cmpeq_epi8(at0[k], first), _mm_cmpeq_epi8(at1[k], second)));
+        }
+        const __m128i any = _mm_or_si128(_mm_or_si128(hits[0], hits[1]), _mm_or_si128(hits[2], hits[3]));
+        if (_mm_movemask_epi8(any) != 0) {
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(groups + 16 * k), hits[k]);
+            return p;
+        }
+    }
+    return p;
+}
+
+// NextPairsPlain for as many patterns as `pairs` holds (1 to PlainPairs::kMost).
+template <std::size_t... N>
+const std::uint8_t* NextPairsPlainOf(const std::uint8_t* p, const std::uint8_t* limit, const PlainPairs& pairs,
+                                     std::uint8_t* groups, std::index_sequence<N...>) {
+    using Step = const std::uint8_t* (*)(const std::uint8_t*, const std::uint8_t*, const PlainPairs&, std::uint8_t*);
+    static constexpr Step kSteps[] = {&NextPairsPlain<N + 1>...};
+    return kSteps[pairs.count - 1](p, limit, pairs, groups);
+}
+
 }  // namespace
 
 std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t size,
@@ -121,11 +174,15 @@ std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t 
     const std::uint8_t* next = start;
     const VectorLevel level = CurrentVectorLevel();
     const std::size_t block = level == VectorLevel::Avx2 ? 128 : 64;
-    if (level != VectorLevel::Sse2 && size > block) {
+    if (size > block) {
         const std::uint8_t* limit = end - block - 1;  // the pair's second byte is read one further
         PairTables tables{};
+        // Without the byte shuffle, the pairs compared as they are; none (count 0) when more
+        // patterns are open than it takes or a pair holds a wildcard: those are searched alone.
+        PlainPairs plainPairs;
         auto fill = [&] {
             tables = PairTables{};
+            plainPairs.count = open.size() <= PlainPairs::kMost ? open.size() : 0;
             for (std::size_t k = 0; k < open.size(); ++k) {
                 const CompiledPattern& pattern = *patterns[open[k].index];
                 const auto group = static_cast<std::uint8_t>(1u << (k % 8));
@@ -142,15 +199,23 @@ std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t 
                             low[j][n] |= group;
                             high[j][n] |= group;
                         }
+                        plainPairs.count = 0;
                     }
+                }
+                if (k < PlainPairs::kMost && pattern.pair_ + 1 < pattern.Length()) {
+                    plainPairs.first[k] = _mm_set1_epi8(static_cast<char>(pattern.bytes_[pattern.pair_]));
+                    plainPairs.second[k] = _mm_set1_epi8(static_cast<char>(pattern.bytes_[pattern.pair_ + 1]));
                 }
             }
         };
         fill();
         std::uint8_t groups[128];
-        while (!open.empty() && next <= limit) {
-            const std::uint8_t* p = level == VectorLevel::Avx2 ? NextPairsWide(next, limit, tables, groups)
-                                                               : NextPairsNarrow(next, limit, tables, groups);
+        while (!open.empty() && next <= limit && (level != VectorLevel::Sse2 || plainPairs.count > 0)) {
+            const std::uint8_t* p =
+                level == VectorLevel::Avx2    ? NextPairsWide(next, limit, tables, groups)
+                : level == VectorLevel::Ssse3 ? NextPairsNarrow(next, limit, tables, groups)
+                                              : NextPairsPlainOf(next, limit, plainPairs, groups,
+                                                                 std::make_index_sequence<PlainPairs::kMost>());
             if (p > limit) {
                 next = p;
                 break;
@@ -179,7 +244,7 @@ std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t 
             }
         }
     }
-    // The rest (all of it without the byte shuffle, or a tail shorter than a block): each pattern
+    // The rest (a tail shorter than a block, or what SSE2 alone does not filter): each pattern
     // still open is searched alone from where its pair was not yet filtered, chunk by chunk so
     // the chunk stays in the first-level cache while each pattern takes its turn on it.
     constexpr std::size_t kChunkSize = 16 * 1024;
