@@ -9,6 +9,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -184,12 +185,14 @@ void ScanInCache(benchmark::State& state, const BenchPattern& pattern) {
 }
 
 // The whole discovery of one version: its entity pattern and every offset pattern, one pass, over
-// the image with each pattern planted once in its last 64 KiB (1 KiB apart) or with none. Each pass
-// is paired with a plain read of the image just before it, as the single scans are. Below AVX2:
-// what a processor without it runs (SSSE3), and one without the byte shuffle either (SSE2, whose
-// filter compares each pattern's pair on its own, so its cost grows with the number of patterns).
+// the image with each pattern planted once in its last 64 KiB (1 KiB apart) or with none, the image
+// cut into parts searched side by side as the plug-in does it (`parts` 0), or in one part. Times
+// are wall-clock times (the parts run on threads of their own). Each pass is paired with a plain
+// read of the image just before it, timed the same way. Below AVX2: what a processor without it
+// runs (SSSE3), and one without the byte shuffle either (SSE2, whose filter compares each pattern's
+// pair on its own, so its cost grows with the number of patterns).
 void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool planted,
-                 Memory::VectorLevel level = Memory::VectorLevel::Avx2) {
+                 Memory::VectorLevel level = Memory::VectorLevel::Avx2, unsigned parts = 0) {
     const Memory::VectorLevel savedLevel = Memory::CurrentVectorLevel();
     // A processor without the level runs its highest below it (the counter says which).
     state.counters["vector_level"] = static_cast<double>(Memory::SetVectorLevel(level));
@@ -212,11 +215,11 @@ void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool p
     double readSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        const double readStart = ThreadCpuSeconds();
+        const auto readStart = std::chrono::steady_clock::now();
         ReadImage(image);
-        readSeconds += ThreadCpuSeconds() - readStart;
+        readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - readStart).count();
         state.ResumeTiming();
-        found = Memory::FindAll(image.data(), image.size(), pointers);
+        found = Memory::FindAllInParts(image.data(), image.size(), pointers, parts);
         benchmark::DoNotOptimize(found.data());
     }
     if (readSeconds > 0.0)
@@ -227,6 +230,7 @@ void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool p
         if (found[i] != (planted ? image.data() + firstPlant + i * 1024 : nullptr))
             state.SkipWithError(planted ? "a planted pattern not found where planted" : "an absent pattern found");
     }
+    state.counters["parts"] = parts;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 
@@ -251,19 +255,32 @@ const bool registered = [] {
         const char* suffix = planted ? "/planted" : "/absent";
         benchmark::RegisterBenchmark((std::string("Discovery/enhanced") + suffix).c_str(),
                                      [=](benchmark::State& s) { DiscoverAll(s, enhanced, planted); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix).c_str(),
                                      [=](benchmark::State& s) { DiscoverAll(s, legacy, planted); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         for (const auto& [name, level] : {std::pair{"/ssse3", Memory::VectorLevel::Ssse3},
                                           std::pair{"/sse2", Memory::VectorLevel::Sse2}}) {
             benchmark::RegisterBenchmark((std::string("Discovery/enhanced") + suffix + name).c_str(),
                                          [=](benchmark::State& s) { DiscoverAll(s, enhanced, planted, level); })
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
             benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix + name).c_str(),
                                          [=](benchmark::State& s) { DiscoverAll(s, legacy, planted, level); })
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         }
+    }
+    // The same search on the calling thread alone, shown beside (the legacy layout, absent).
+    for (const auto& [name, level] : {std::pair{"", Memory::VectorLevel::Avx2},
+                                      std::pair{"/ssse3", Memory::VectorLevel::Ssse3},
+                                      std::pair{"/sse2", Memory::VectorLevel::Sse2}}) {
+        benchmark::RegisterBenchmark((std::string("OneThread/legacy/absent") + name).c_str(),
+                                     [=](benchmark::State& s) { DiscoverAll(s, legacy, false, level, 1); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     return true;
 }();

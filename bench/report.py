@@ -52,6 +52,12 @@ def load(path):
     with open(path) as f:
         data = json.load(f)
     rows = data.get("benchmarks", [])
+    # A benchmark timed in wall-clock time carries "/real_time" in its name: the table names it
+    # without.
+    for r in rows:
+        for key in ("run_name", "name"):
+            if key in r:
+                r[key] = r[key].replace("/real_time", "")
     runs = {r["run_name"]: r for r in rows
             if r.get("run_type") == "aggregate" and r.get("aggregate_name") == "median"}
     # Benchmarks that run once whatever the repetitions (the simulator's deterministic counts) have
@@ -62,9 +68,9 @@ def load(path):
     return data.get("context", {}), runs
 
 
-def ms(row):
+def ms(row, kind="cpu_time"):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[row.get("time_unit", "ns")]
-    return row["cpu_time"] * scale
+    return row[kind] * scale
 
 
 def mib(value):
@@ -119,15 +125,18 @@ def main(path):
                       f"{speed / plain_speed:.2f}" if plain_speed else "-", "-", "compute bound of discovery"))
 
     plain_ms = ms(plain) if plain else None
-    for name in sorted(n for n in runs if n.startswith("Discovery/")):
+    # Discovery runs the image's parts on threads of their own: it is judged in wall-clock time,
+    # against a plain read paired with each pass and timed the same way.
+    for name in sorted(n for n in runs if n.startswith(("Discovery/", "OneThread/"))):
         row = take(name)
-        figure = ms(row)
+        figure = ms(row, "real_time")
         parts = name.split("/")
         level = parts[3] if len(parts) > 3 else "avx2"
         # The reference is the plain read paired with each pass (same moment, same machine load).
         reference = row.get("paired_read_ms") or plain_ms
         ratio = figure / reference if reference else None
-        budget = DISCOVERY_RATIO_BUDGET.get(level)
+        one_thread = name.startswith("OneThread/")
+        budget = None if one_thread else DISCOVERY_RATIO_BUDGET.get(level)
         if row.get("error_occurred"):
             verdict = "ERROR: " + row.get("error_message", "")
             missed.append(name)
@@ -141,7 +150,8 @@ def main(path):
         else:
             verdict = "MISSED"
             missed.append(name)
-        table.append((f"whole discovery, {name.split('/', 1)[1]}", f"{figure:.1f} ms",
+        label = "whole discovery on one thread" if one_thread else "whole discovery"
+        table.append((f"{label}, {name.split('/', 1)[1]}", f"{figure:.1f} ms",
                       f"{reference:.1f} ms plain read" if reference else "-",
                       f"{ratio:.2f}" if ratio is not None else "-",
                       f"<= {budget:g}" if budget is not None else "-", verdict))

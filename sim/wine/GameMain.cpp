@@ -7,6 +7,7 @@
 #include "StandInTable.h"
 #include "Utf8Path.h"
 
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <iostream>
@@ -141,11 +142,19 @@ void DetachPlugin(sim::Host&) {
     pluginModule = nullptr;
 }
 
+// The game's executable image is some 60 to 100 MiB, the stand-in's code a few: this space (zero
+// pages, never touched unless read) makes the image large enough that the plug-in searches it in
+// parts side by side, as it does in the game.
+std::uint8_t imageSpace[48u << 20];
+
 }  // namespace
 
 // The command line is taken wide, as Windows hands it, and passed on as UTF-8: roots and scenarios
 // may be named beyond the active code page.
 int wmain(int argc, wchar_t** argv) {
+    // Read once, so that the linker keeps the space in the image.
+    if (*static_cast<volatile std::uint8_t*>(imageSpace) != 0)
+        return 1;
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) {
         const int size = static_cast<int>(std::wcslen(argv[i]));
