@@ -46,6 +46,7 @@ std::vector<const std::uint8_t*> FindAllInParts(const std::uint8_t* start, std::
     std::vector<std::vector<const std::uint8_t*>> results(parts);
     std::vector<char> done(parts, 0);
     std::vector<std::thread> workers;
+    workers.reserve(parts - 1);
     for (unsigned k = 1; k < parts; ++k) {
         try {
             // Nothing may leave a thread's function: an exception there would end the process.
@@ -60,11 +61,16 @@ std::vector<const std::uint8_t*> FindAllInParts(const std::uint8_t* start, std::
             break;  // no more threads: the remaining parts are searched below
         }
     }
-    results[0] = searchPart(0);
-    done[0] = 1;
+    // The threads are joined before anything may leave this function (a thread still running when
+    // its object goes would end the process too).
+    try {
+        results[0] = searchPart(0);
+        done[0] = 1;
+    } catch (...) {
+    }
     for (std::thread& worker : workers)
         worker.join();
-    for (unsigned k = 1; k < parts; ++k) {
+    for (unsigned k = 0; k < parts; ++k) {
         if (!done[k])
             results[k] = searchPart(k);
     }
