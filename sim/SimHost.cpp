@@ -80,6 +80,7 @@ void Host::Reset() {
     wakeAtMs_ = 0;
     firstFrameWaitMs_.reset();
     frameBlockedMs_ = 0;
+    scriptThreads_ = 0;
     model_.Reset();
 }
 
@@ -168,7 +169,13 @@ void Host::RestartScript() {
     retiredFibers_.push_back(std::move(fiber_));
     fiber_ = MakeScriptFiber();
     wakeAtMs_ = 0;
-    fiber_->Start(entry_);
+    ScriptTurn([this] { fiber_->Start(entry_); });
+}
+
+void Host::ScriptTurn(const std::function<void()>& turn) {
+    const std::uint64_t before = ThreadsStarted();
+    turn();
+    scriptThreads_ += ThreadsStarted() - before;
 }
 
 void Host::Block(double ms) {
@@ -186,9 +193,9 @@ void Host::RunFrame() {
     if (entry_ && !fiber_) {
         fiber_ = MakeScriptFiber();
         wakeAtMs_ = 0;
-        fiber_->Start(entry_);
+        ScriptTurn([this] { fiber_->Start(entry_); });
     } else if (entry_ && timeMs_ >= wakeAtMs_) {
-        fiber_->Resume();
+        ScriptTurn([this] { fiber_->Resume(); });
     }
     for (const auto& step : frameEndSteps_)
         step();

@@ -85,6 +85,11 @@ public:
 // Made by the setting's fiber implementation (a thread hand-off on Linux, a real fiber on Windows).
 std::unique_ptr<ScriptFiber> MakeScriptFiber();
 
+// Threads the process has started so far, the host's script fibers left out, as the setting counts
+// them: every thread creation of the Linux process; under Wine, every thread the stand-in host
+// library is told of (from its loading on, before the plug-in's).
+[[nodiscard]] std::uint64_t ThreadsStarted();
+
 class Host {
 public:
     static Host& Get();
@@ -157,6 +162,9 @@ public:
     // The host calls the registered entry again (a script restart).
     void RestartScript();
     [[nodiscard]] bool ScriptRegistered() const { return entry_ != nullptr; }
+    // Threads the process started while the script ran (its start-up included): the plug-in runs
+    // on the game's thread and starts none.
+    [[nodiscard]] std::uint64_t ScriptThreadsStarted() const { return scriptThreads_; }
     // Virtual time of the script's first wait of zero, the wait of a script's per-frame loop (its
     // start-up waits are longer); nullopt before it.
     [[nodiscard]] std::optional<double> FirstFrameWaitMs() const { return firstFrameWaitMs_; }
@@ -252,6 +260,9 @@ private:
     std::vector<std::unique_ptr<ScriptFiber>> retiredFibers_;  // parked for good after a restart
     double wakeAtMs_ = 0;
     std::optional<double> firstFrameWaitMs_;
+    std::uint64_t scriptThreads_ = 0;
+    // Runs `turn` (the script's turn on its fiber), counting the threads started meanwhile.
+    void ScriptTurn(const std::function<void()>& turn);
 
     static constexpr double kStartFps = 60.0;
     double fps_ = kStartFps;
