@@ -68,6 +68,7 @@ TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
 
 TEST_F(GearScriptTest, VehicleWithoutRecordKeepsItsOwnGearboxAndGetsTheInitialVelocity) {
     auto& car = SpawnModel("car", "adder", "ABC 123");
+    car.Set<float>(car.layout.initialMaxVel, 40.0f);  // the game changed it after the spawn
     const auto before = car.memory;
     Enter(car);
     state.player->Tick();
