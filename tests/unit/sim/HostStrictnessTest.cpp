@@ -43,6 +43,8 @@ TEST(HostStrictnessTest, TextWidthCountsShownCharacters) {
         {"5 ~ 6", 5},                         // a lone tilde is a character
         {"Caf\xC3\xA9 \xE6\x97\xA5", 6},      // characters, not bytes
         {"~o~(Unsaved)~s~ ~b~v1", 12},
+        {"~HUD_COLOUR_RED~Warning~s~", 7},    // long colour codes take none either
+        {"a~HUD_COLOUR_NET_PLAYER1~b", 2},    // whichever colour they name
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sim::DrawnCharacters(c.text), c.characters) << c.text;
@@ -52,9 +54,9 @@ TEST(HostStrictnessTest, TextWidthCountsShownCharacters) {
 
 TEST(HostStrictnessTest, RectanglesPastTheFrameLimitAreDropped) {
     WorldFrames(1);
-    for (std::size_t i = 0; i < sim::kRectsPerFrame + 50; ++i)
+    for (int i = 0; i < 449; ++i)
         Native::Invoke(kRect, 0.5f, 0.5f, 0.1f, 0.1f, 0, 0, 0, 255, 0);
-    EXPECT_EQ(sim::LastFrame().rects.size(), sim::kRectsPerFrame);
+    EXPECT_EQ(sim::LastFrame().rects.size(), 399u) << "the game draws 399 a frame";
     EXPECT_EQ(sim::LastFrame().droppedRects, 50);
     WorldFrames(1);
     EXPECT_EQ(sim::LastFrame().droppedRects, 0) << "a new frame starts with none";
