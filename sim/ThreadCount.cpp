@@ -1,7 +1,7 @@
 // The threads the Linux simulation's process starts, counted where every thread of a C++ program
 // on Linux begins: pthread_create. This definition takes the place of the C library's for the
-// whole process (the executable's symbols come first), counts, and hands the call on to the next
-// definition (the sanitizer's, then the C library's).
+// whole process (the executable's symbols come first), counts, and hands the call on (to the
+// sanitizer's, which hands it to the C library's).
 #include "SimHost.h"
 #include "ThreadCount.h"
 
@@ -20,8 +20,15 @@ thread_local bool makingScriptFiber = false;
 
 using CreateFunction = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
+// Where the call goes on: a sanitizer's own entry when a sanitizer runtime is in the process (linked
+// into the executable, as clang does it, its pthread_create is a weak one this definition replaces,
+// and the sanitizer must still see every thread), else the next definition after this one.
 CreateFunction NextCreate() {
-    static const auto next = reinterpret_cast<CreateFunction>(dlsym(RTLD_NEXT, "pthread_create"));
+    static const auto next = [] {
+        void* interceptor = dlsym(RTLD_DEFAULT, "__interceptor_pthread_create");
+        return reinterpret_cast<CreateFunction>(interceptor != nullptr ? interceptor
+                                                                        : dlsym(RTLD_NEXT, "pthread_create"));
+    }();
     return next;
 }
 
