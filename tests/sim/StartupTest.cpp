@@ -77,11 +77,13 @@ TEST(StartupTest, SelectorListedLateIsFoundAtAMenuOpeningAndARestartInTheWaitBui
         SCOPED_TRACE(restart ? "restarted at frame 60" : "no restart");
         TempRoot root;
         const std::string scenario = std::string("selector listed=720\nframes 60\n") + (restart ? "restart\n" : "") +
-                                     "wait 13s\nprint frame\nkey tap VK_OEM_4\nwait 300ms\ndump open.json\n"
+                                     "wait 13s\nprint frame\nprint threads\nkey tap VK_OEM_4\nwait 300ms\n"
+                                     "dump open.json\n"
                                      "key tap VK_OEM_4\nwait 300ms\n";
         const auto result = RunInRoot(root, scenario, {"--dump", "closed.json"});
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.out.find("frame 840,"), std::string::npos) << "every frame ran: " << result.out;
+        EXPECT_NE(result.out.find("threads started by the script 0\n"), std::string::npos) << result.out;
 
         std::map<std::string, int> seen;
         for (const auto& [label, message] : Parse(Lines(ReadFile(root.ModuleDataFolder() / "Kestrova.log"))))

@@ -1,6 +1,7 @@
 // What the simulated host does as strictly as the game: text widths by shown character, the
-// rectangle limit of a frame, the cheat query clearing its text, the on-screen keyboard's status
-// and result, the interface language, and calls with a wrong number of arguments.
+// rectangle limit of a frame, a sleep holding its frame, the cheat query clearing its text, the
+// on-screen keyboard's status and result, the interface language, and calls with a wrong number of
+// arguments.
 #include "SimHost.h"
 #include "host/Native.h"
 #include "model/Drawing.h"
@@ -60,6 +61,22 @@ TEST(HostStrictnessTest, RectanglesPastTheFrameLimitAreDropped) {
     EXPECT_EQ(sim::LastFrame().droppedRects, 50);
     WorldFrames(1);
     EXPECT_EQ(sim::LastFrame().droppedRects, 0) << "a new frame starts with none";
+}
+
+// A sleep on the game's thread stops the game: time passes, no frame runs, and the frame it falls
+// in counts it as held; the next frame starts with none.
+TEST(HostStrictnessTest, ASleepHoldsTheFrameItFallsIn) {
+    auto& host = sim::Host::Get();
+    WorldFrames(1);
+    const std::uint64_t frame = host.Frame();
+    const double time = host.TimeMs();
+    host.Block(120);
+    host.Block(30);
+    EXPECT_EQ(host.Frame(), frame);
+    EXPECT_EQ(host.TimeMs(), time + 150);
+    EXPECT_EQ(host.FrameBlockedMs(), 150);
+    WorldFrames(1);
+    EXPECT_EQ(host.FrameBlockedMs(), 0);
 }
 
 TEST(HostStrictnessTest, CheatQueryClearsTheText) {
