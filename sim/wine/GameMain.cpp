@@ -113,20 +113,22 @@ bool ImportsBoundTo(HMODULE module, HMODULE library, const char* libraryName) {
 }
 
 HMODULE pluginModule = nullptr;
-HMODULE hostLibrary = nullptr;
+// The stand-in host library's count of the threads the process started; null before it is loaded.
+sim::wine::ThreadsStartedFunction threadsStarted = nullptr;
 
 bool AttachPlugin(sim::Host& host) {
     const fs::path module = host.ModulePath();
     const fs::path libraryPath = module.parent_path() / "ScriptHookV.dll";
     const HMODULE library = LoadLibraryW(libraryPath.c_str());
-    hostLibrary = library;
     if (library == nullptr) {
         std::cerr << "kestrova-sim: cannot load " << sim::Utf8FromPath(libraryPath) << ": " << LastErrorText() << "\n";
         return false;
     }
     const auto bind = reinterpret_cast<sim::wine::BindFunction>(
         reinterpret_cast<void*>(GetProcAddress(library, sim::wine::kBindExport)));
-    if (bind == nullptr || !bind(&kHostTable)) {
+    threadsStarted = reinterpret_cast<sim::wine::ThreadsStartedFunction>(
+        reinterpret_cast<void*>(GetProcAddress(library, sim::wine::kThreadsStartedExport)));
+    if (bind == nullptr || threadsStarted == nullptr || !bind(&kHostTable)) {
         std::cerr << "kestrova-sim: " << sim::Utf8FromPath(libraryPath) << " is not the stand-in host library\n";
         return false;
     }
@@ -154,13 +156,7 @@ std::uint8_t imageSpace[48u << 20];
 
 // Counted by the stand-in host library, which Windows tells of every thread the process starts
 // once it is loaded (the plug-in is loaded after it); the script's fibers are no threads here.
-std::uint64_t sim::ThreadsStarted() {
-    if (hostLibrary == nullptr)
-        return 0;
-    const auto count = reinterpret_cast<sim::wine::ThreadsStartedFunction>(
-        reinterpret_cast<void*>(GetProcAddress(hostLibrary, sim::wine::kThreadsStartedExport)));
-    return count == nullptr ? 0 : count();
-}
+std::uint64_t sim::ThreadsStarted() { return threadsStarted == nullptr ? 0 : threadsStarted(); }
 
 // The command line is taken wide, as Windows hands it, and passed on as UTF-8: roots and scenarios
 // may be named beyond the active code page.
