@@ -192,7 +192,7 @@ void ScanInCache(benchmark::State& state, const BenchPattern& pattern) {
 // runs (SSSE3), and one without the byte shuffle either (SSE2, whose filter compares each pattern's
 // pair on its own, so its cost grows with the number of patterns).
 void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool planted,
-                 Memory::VectorLevel level = Memory::VectorLevel::Avx2, unsigned parts = 0) {
+                 Memory::VectorLevel level = Memory::VectorLevel::Avx2) {
     const Memory::VectorLevel savedLevel = Memory::CurrentVectorLevel();
     // A processor without the level runs its highest below it (the counter says which).
     state.counters["vector_level"] = static_cast<double>(Memory::SetVectorLevel(level));
@@ -219,7 +219,7 @@ void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool p
         ReadImage(image);
         readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - readStart).count();
         state.ResumeTiming();
-        found = Memory::FindAllInParts(image.data(), image.size(), pointers, parts);
+        found = Memory::FindAll(image.data(), image.size(), pointers);
         benchmark::DoNotOptimize(found.data());
     }
     if (readSeconds > 0.0)
@@ -230,7 +230,6 @@ void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool p
         if (found[i] != (planted ? image.data() + firstPlant + i * 1024 : nullptr))
             state.SkipWithError(planted ? "a planted pattern not found where planted" : "an absent pattern found");
     }
-    state.counters["parts"] = parts;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 
@@ -278,7 +277,7 @@ const bool registered = [] {
                                       std::pair{"/ssse3", Memory::VectorLevel::Ssse3},
                                       std::pair{"/sse2", Memory::VectorLevel::Sse2}}) {
         benchmark::RegisterBenchmark((std::string("OneThread/legacy/absent") + name).c_str(),
-                                     [=](benchmark::State& s) { DiscoverAll(s, legacy, false, level, 1); })
+                                     [=](benchmark::State& s) { DiscoverAll(s, legacy, false, level); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

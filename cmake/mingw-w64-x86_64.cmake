@@ -1,4 +1,5 @@
-# Cross toolchain for the shipped DLL: MinGW-w64 with POSIX threads (std::mutex, std::thread).
+# Cross toolchain for the shipped DLL: MinGW-w64 with the POSIX threading model, whose runtime
+# (libstdc++ with winpthread) is linked into the DLL statically. The plug-in starts no thread.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

@@ -1,5 +1,5 @@
 // The scenario commands of time and lifecycle, and the general output commands: frames, fps, wait,
-// restart, echo, print frame, print log, print state, dump, help.
+// restart, echo, print frame, print threads, print log, print state, dump, help.
 #include "Registry.h"
 #include "State.h"
 #include "Utf8Path.h"
@@ -113,6 +113,13 @@ const Registration printFrame("print frame", "print frame — the frame count, t
     std::snprintf(text, sizeof text, "frame %llu, %.1f ms, %g fps\n",
                   static_cast<unsigned long long>(host.Frame()), host.ElapsedMs(), host.Fps());
     out << text;
+});
+
+const Registration printThreads("print threads",
+    "print threads — the threads the process started while the plug-in's script ran",
+    [](Host& host, const CommandArgs& args, std::ostream& out) {
+    ExpectArgs(args, 0, "print threads");
+    out << "threads started by the script " << host.ScriptThreadsStarted() << "\n";
 });
 
 const Registration printState("print state", "print state — the JSON state, indented",

@@ -79,6 +79,8 @@ void Host::Reset() {
     entry_ = nullptr;
     wakeAtMs_ = 0;
     firstFrameWaitMs_.reset();
+    frameBlockedMs_ = 0;
+    scriptThreads_ = 0;
     model_.Reset();
 }
 
@@ -167,11 +169,23 @@ void Host::RestartScript() {
     retiredFibers_.push_back(std::move(fiber_));
     fiber_ = MakeScriptFiber();
     wakeAtMs_ = 0;
-    fiber_->Start(entry_);
+    ScriptTurn([this] { fiber_->Start(entry_); });
+}
+
+void Host::ScriptTurn(const std::function<void()>& turn) {
+    const std::uint64_t before = ThreadsStarted();
+    turn();
+    scriptThreads_ += ThreadsStarted() - before;
+}
+
+void Host::Block(double ms) {
+    timeMs_ += ms;
+    frameBlockedMs_ += ms;
 }
 
 void Host::RunFrame() {
     lastFrameCalls_.clear();
+    frameBlockedMs_ = 0;
     ++frame_;
     timeMs_ += 1000.0 / fps_;
     for (const auto& step : frameSteps_)
@@ -179,9 +193,9 @@ void Host::RunFrame() {
     if (entry_ && !fiber_) {
         fiber_ = MakeScriptFiber();
         wakeAtMs_ = 0;
-        fiber_->Start(entry_);
+        ScriptTurn([this] { fiber_->Start(entry_); });
     } else if (entry_ && timeMs_ >= wakeAtMs_) {
-        fiber_->Resume();
+        ScriptTurn([this] { fiber_->Resume(); });
     }
     for (const auto& step : frameEndSteps_)
         step();

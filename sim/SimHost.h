@@ -85,6 +85,11 @@ public:
 // Made by the setting's fiber implementation (a thread hand-off on Linux, a real fiber on Windows).
 std::unique_ptr<ScriptFiber> MakeScriptFiber();
 
+// Threads the process has started so far, the host's script fibers left out, as the setting counts
+// them: every thread creation of the Linux process; under Wine, every thread the stand-in host
+// library is told of (from its loading on, before the plug-in's).
+[[nodiscard]] std::uint64_t ThreadsStarted();
+
 class Host {
 public:
     static Host& Get();
@@ -157,6 +162,9 @@ public:
     // The host calls the registered entry again (a script restart).
     void RestartScript();
     [[nodiscard]] bool ScriptRegistered() const { return entry_ != nullptr; }
+    // Threads the process started while the script ran (its start-up included): the plug-in runs
+    // on the game's thread and starts none.
+    [[nodiscard]] std::uint64_t ScriptThreadsStarted() const { return scriptThreads_; }
     // Virtual time of the script's first wait of zero, the wait of a script's per-frame loop (its
     // start-up waits are longer); nullopt before it.
     [[nodiscard]] std::optional<double> FirstFrameWaitMs() const { return firstFrameWaitMs_; }
@@ -172,8 +180,13 @@ public:
     [[nodiscard]] double TimeMs() const { return timeMs_; }
     // Virtual milliseconds since the host was created (the start of a run).
     [[nodiscard]] double ElapsedMs() const { return timeMs_ - kStartTimeMs; }
-    // Advances virtual time without running a frame (a blocking sleep on the script fiber).
+    // Advances virtual time without running a frame (tests that let time pass between frames).
     void AdvanceTime(double ms) { timeMs_ += ms; }
+    // A sleep on the script fiber: virtual time advances, no frame runs, and the frame running
+    // counts it as time the game's thread was blocked.
+    void Block(double ms);
+    // Milliseconds the script blocked the game's thread in the frame running (the last frame, between frames).
+    [[nodiscard]] double FrameBlockedMs() const { return frameBlockedMs_; }
     // Called at the start of every frame, before the script runs (the world's step).
     void AddFrameStep(std::function<void()> step) { frameSteps_.push_back(std::move(step)); }
     // Called at the end of every frame, after the script has run (what a frame left behind).
@@ -247,6 +260,9 @@ private:
     std::vector<std::unique_ptr<ScriptFiber>> retiredFibers_;  // parked for good after a restart
     double wakeAtMs_ = 0;
     std::optional<double> firstFrameWaitMs_;
+    std::uint64_t scriptThreads_ = 0;
+    // Runs `turn` (the script's turn on its fiber), counting the threads started meanwhile.
+    void ScriptTurn(const std::function<void()>& turn);
 
     static constexpr double kStartFps = 60.0;
     double fps_ = kStartFps;
@@ -254,6 +270,7 @@ private:
     // The machine has been up for a while when the game starts: tick counts are never small.
     static constexpr double kStartTimeMs = 1'000'000.0;
     double timeMs_ = kStartTimeMs;
+    double frameBlockedMs_ = 0;
     std::vector<std::function<void()>> frameSteps_;
     std::vector<std::function<void()>> frameEndSteps_;
     std::map<int, std::unique_ptr<std::uint64_t>> globals_;

@@ -126,7 +126,8 @@ std::uint64_t TickCountMs() { return static_cast<std::uint64_t>(std::floor(sim::
 
 std::uint64_t SteadyClockMs() { return static_cast<std::uint64_t>(std::floor(sim::Host::Get().TimeMs())); }
 
-void SleepMs(std::uint32_t ms) { sim::Host::Get().AdvanceTime(ms); }
+// The game's thread stands still: no frame runs and nothing loads until the sleep ends.
+void SleepMs(std::uint32_t ms) { sim::Host::Get().Block(ms); }
 
 bool ClearReadOnly(const std::filesystem::path& path, std::string& error) {
     // The read-only attribute of the simulated file system is the owner's write permission.

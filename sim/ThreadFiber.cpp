@@ -1,6 +1,7 @@
 // The script fiber of the Linux simulation: a thread that runs only while the host waits for it,
 // handing control back and forth, so exactly one side runs at any time (as with a real fiber).
 #include "SimHost.h"
+#include "ThreadCount.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -17,6 +18,7 @@ public:
         state_->scriptTurn = true;
         // Detached and never joined: a script never returns, and the process may end while it
         // is parked in a wait. The shared state is leaked on purpose for the same reason.
+        const ScriptFiberThread notCounted;
         std::thread([state = state_, entry] {
             {
                 std::unique_lock lock(state->mutex);

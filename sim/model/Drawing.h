@@ -57,7 +57,7 @@ struct FrameDrawing {
 inline constexpr std::uint64_t kLoadFrames = 3;
 
 // The game draws this many rectangles a frame at most and drops the rest.
-inline constexpr std::size_t kRectsPerFrame = 400;
+inline constexpr std::size_t kRectsPerFrame = 399;
 
 struct Screen {
     int width = 1920;
@@ -71,7 +71,7 @@ struct Screen {
 [[nodiscard]] FrameDrawing& LastFrame();
 [[nodiscard]] Screen& ScreenSettings();
 // Characters a text shows: UTF-8 characters (a byte that belongs to none counts as one), colour
-// and format codes (~r~, ~s~, ~h~, ~n~, ... as ColourRuns reads them) left out.
+// and format codes (~r~, ~s~, ~h~, ~n~, ~HUD_COLOUR_RED~, ... as ColourRuns reads them) left out.
 [[nodiscard]] std::size_t DrawnCharacters(const std::string& text);
 // Width in screen fractions of a text in a font at a scale: proportional to the characters it
 // shows, as the game measures it (codes take no width).

@@ -1,5 +1,8 @@
 #include "HostText.h"
 
+#include <string_view>
+#include <utility>
+
 namespace sim {
 
 namespace {
@@ -22,6 +25,33 @@ bool CodeColour(char code, const Rgba& base, Rgba& out) {
     }
 }
 
+// The length of a long colour code starting at `at` ("~HUD_COLOUR_RED~": upper-case letters,
+// digits and underscores after the prefix), 0 when none starts there; `letter` gets the short
+// code of the same colour, or 0 for a colour the host draws that no short code names.
+std::size_t HudColourCode(const std::string& text, std::size_t at, char& letter) {
+    static constexpr std::string_view kPrefix = "~HUD_COLOUR_";
+    if (text.compare(at, kPrefix.size(), kPrefix) != 0)
+        return 0;
+    const std::size_t end = text.find('~', at + kPrefix.size());
+    if (end == std::string::npos || end == at + kPrefix.size())
+        return 0;
+    const std::string_view name = std::string_view(text).substr(at + kPrefix.size(), end - at - kPrefix.size());
+    for (const char c : name) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return 0;
+    }
+    static constexpr std::pair<std::string_view, char> kNamed[] = {
+        {"RED", 'r'},    {"BLUE", 'b'},  {"GREEN", 'g'}, {"YELLOW", 'y'}, {"ORANGE", 'o'},
+        {"PURPLE", 'p'}, {"GREY", 'c'}, {"BLACK", 'u'}, {"WHITE", 'w'},
+    };
+    letter = 0;
+    for (const auto& [colour, code] : kNamed) {
+        if (name == colour)
+            letter = code;
+    }
+    return end + 1 - at;
+}
+
 }  // namespace
 
 std::vector<std::vector<Segment>> ColourRuns(const std::string& text, const Rgba& base) {
@@ -37,6 +67,15 @@ std::vector<std::vector<Segment>> ColourRuns(const std::string& text, const Rgba
         if (text[i] == '\n') {
             flush();
             lines.emplace_back();
+            continue;
+        }
+        char letter = 0;
+        if (const std::size_t length = HudColourCode(text, i, letter); length > 0) {
+            flush();
+            Rgba next{};
+            if (letter != 0 && CodeColour(letter, base, next))
+                colour = next;
+            i += length - 1;
             continue;
         }
         if (text[i] == '~' && i + 2 < text.size() && text[i + 2] == '~') {

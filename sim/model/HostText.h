@@ -15,7 +15,8 @@ struct Segment {
 };
 // Splits a host text into lines (at "\n" and "~n~") of coloured runs: "~r~", "~b~", "~g~", "~y~",
 // "~o~", "~p~", "~c~", "~m~", "~u~" and "~w~" change the colour, "~s~" returns to `base`, "~h~" is
-// dropped; anything else between tildes stays as written.
+// dropped; a long colour code ("~HUD_COLOUR_RED~") is dropped and changes the colour when it names
+// one of those; anything else between tildes stays as written.
 [[nodiscard]] std::vector<std::vector<Segment>> ColourRuns(const std::string& text, const Rgba& base);
 // Characters of a text: a continuation byte that a lead byte announced belongs to its character;
 // any other byte (a stray continuation byte too) is a character of its own.

@@ -150,7 +150,7 @@ int KeyArg(const CommandArgs& args) {
 }
 
 const Registration keyCommand("key", "key down|up|tap NAME — a keyboard key by name (VK_OEM_4, UP, RETURN, F5, A, 7)",
-    [](Host&, const CommandArgs& args, std::ostream&) {
+    [](Host&, const CommandArgs& args, std::ostream& out) {
     const int vk = KeyArg(args);
     if (args[0] == "down" || args[0] == "up")
         SetKey(vk, args[0] == "down");
@@ -158,6 +158,13 @@ const Registration keyCommand("key", "key down|up|tap NAME — a keyboard key by
         TapKey(vk);
     else
         throw ScenarioError("key down|up|tap NAME");
+#ifdef _WIN32
+    // The real plug-in asks Windows for its keys: the simulated keyboard it never reads.
+    out << "note: under Wine the plug-in reads the real keyboard, which key lines do not reach; drive the menu "
+           "with control tap ID and open it with the controller combination of settings_menu.ini\n";
+#else
+    (void)out;
+#endif
 });
 
 const Registration focusCommand("focus", "focus on|off — whether the game window is in the foreground",

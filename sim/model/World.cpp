@@ -149,7 +149,8 @@ Vehicle& World::Spawn(Host& host, const std::string& id, const std::string& mode
     for (std::size_t slot = 0; slot < ratios.size(); ++slot)
         v.Set<float>(layout.ratios + static_cast<int>(slot) * 4, ratios[slot]);
     v.Set<float>(layout.driveForce, 0.30f);
-    v.Set<float>(layout.initialMaxVel, setup.maxVel);
+    // The handling gives the initial drive velocity; the drive velocity is that times 1.2.
+    v.Set<float>(layout.initialMaxVel, setup.maxVel / 1.2f);
     v.Set<float>(layout.maxVel, setup.maxVel);
     v.Set<float>(layout.rpm, 0.2f);
     v.Set<float>(layout.throttle, 0.0f);

@@ -113,6 +113,8 @@ bool ImportsBoundTo(HMODULE module, HMODULE library, const char* libraryName) {
 }
 
 HMODULE pluginModule = nullptr;
+// The stand-in host library's count of the threads the process started; null before it is loaded.
+sim::wine::ThreadsStartedFunction threadsStarted = nullptr;
 
 bool AttachPlugin(sim::Host& host) {
     const fs::path module = host.ModulePath();
@@ -124,7 +126,9 @@ bool AttachPlugin(sim::Host& host) {
     }
     const auto bind = reinterpret_cast<sim::wine::BindFunction>(
         reinterpret_cast<void*>(GetProcAddress(library, sim::wine::kBindExport)));
-    if (bind == nullptr || !bind(&kHostTable)) {
+    threadsStarted = reinterpret_cast<sim::wine::ThreadsStartedFunction>(
+        reinterpret_cast<void*>(GetProcAddress(library, sim::wine::kThreadsStartedExport)));
+    if (bind == nullptr || threadsStarted == nullptr || !bind(&kHostTable)) {
         std::cerr << "kestrova-sim: " << sim::Utf8FromPath(libraryPath) << " is not the stand-in host library\n";
         return false;
     }
@@ -143,11 +147,16 @@ void DetachPlugin(sim::Host&) {
 }
 
 // The game's executable image is some 60 to 100 MiB, the stand-in's code a few: this space (zero
-// pages, never touched unless read) makes the image large enough that the plug-in searches it in
-// parts side by side, as it does in the game.
+// pages, never touched unless read) makes the image as large as a game's, so the plug-in's searches
+// over it run at the game's scale (and one that cut a large image into parts for threads of its
+// own would do so here, where `print threads` counts them).
 std::uint8_t imageSpace[48u << 20];
 
 }  // namespace
+
+// Counted by the stand-in host library, which Windows tells of every thread the process starts
+// once it is loaded (the plug-in is loaded after it); the script's fibers are no threads here.
+std::uint64_t sim::ThreadsStarted() { return threadsStarted == nullptr ? 0 : threadsStarted(); }
 
 // The command line is taken wide, as Windows hands it, and passed on as UTF-8: roots and scenarios
 // may be named beyond the active code page.

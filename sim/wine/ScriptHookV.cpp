@@ -1,19 +1,35 @@
 // The stand-in ScriptHookV.dll for Wine. Its exports carry the host library's MSVC-decorated names
 // (mapped in ScriptHookV.def) and forward every call to the simulated host in the stand-in game
 // executable, through the table that executable binds at start. Before binding every call is
-// harmless: nothing registered, zero results.
+// harmless: nothing registered, zero results. It also counts the threads the process starts: as
+// every DLL, it is told of each new thread of the process.
 #include "StandInTable.h"
 
 #include <array>
+#include <atomic>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 namespace {
 
 const sim::wine::HostTable* table = nullptr;
 std::array<std::uint64_t, 4> emptyResult{};
+std::atomic<std::uint64_t> threadsStarted{0};
 
 }  // namespace
 
 extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_THREAD_ATTACH)
+        ++threadsStarted;
+    return TRUE;
+}
+
+std::uint64_t StandInThreadsStarted() { return threadsStarted.load(); }
 
 bool StandInBind(const sim::wine::HostTable* hostTable) {
     if (hostTable == nullptr || hostTable->size != sizeof(sim::wine::HostTable))

@@ -29,6 +29,11 @@ struct HostTable {
 using BindFunction = bool (*)(const HostTable* table);
 inline constexpr const char* kBindExport = "StandInBind";
 
+// The library's own export that tells how many threads the process has started since the library
+// was loaded (the thread attach notifications Windows sends every loaded DLL).
+using ThreadsStartedFunction = std::uint64_t (*)();
+inline constexpr const char* kThreadsStartedExport = "StandInThreadsStarted";
+
 // The name under which the library looks up the entity-address function (the plug-in finds it
 // with GetProcAddress, not through its imports).
 inline constexpr const char* kScriptHandleBaseAddressExport = "?getScriptHandleBaseAddress@@YAPEAEH@Z";

@@ -53,6 +53,7 @@ void CGearScript::Tick() {
     const int newVehicle = IsPlayerDriving(candidate, ped, true) ? candidate : 0;
     if (newVehicle != vehicle) {
         vehicle = newVehicle;
+        applyPending_ = false;
         cvtRpm = memory.GetCurrentRPM(vehicle);
         const auto ratios = memory.GetGearRatios(vehicle);
         cvtRatio = ratios.size() >= 2 ? ratios[1] : 1.0f;
@@ -82,6 +83,10 @@ void CGearScript::KeepConfigApplied() {
     // properly keeps its configuration, whatever its top gear, and the game's changes are undone.
     if (configUnread_ && loadedConfig == nullptr && !config.Unsaved && VehicleMemoryReadable(memory, vehicle))
         TakeVehicleGearbox();
+    // What was written while the vehicle had no address (the entering step's writes, the initial
+    // drive velocity among them, which the periodic check does not compare) is written once it has one.
+    if (applyPending_ && memory.GetAddressOfEntity(vehicle) != nullptr)
+        ApplyConfig();
     if (NowMs() > lastCheckMs + checkIntervalMs && NeedsReapply()) {
         lastCheckMs = NowMs();
         ApplyConfig();
@@ -140,8 +145,10 @@ void CGearScript::TakeVehicleGearbox() {
 void CGearScript::ApplyConfig() {
     // A record can come from a file whose top gear exceeds this game's ratio array: the game would
     // then read past it, so such a record is not written at all.
+    applyPending_ = false;
     if (config.TopGear >= memory.gearSlotCount)
         return;
+    applyPending_ = memory.GetAddressOfEntity(vehicle) == nullptr;
     memory.SetTopGear(vehicle, config.TopGear);
     memory.SetDriveMaxFlatVel(vehicle, config.DriveMaxVel);
     memory.SetInitialDriveMaxFlatVel(vehicle, config.DriveMaxVel / 1.2f);

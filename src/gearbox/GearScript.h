@@ -58,6 +58,9 @@ private:
     // `config` was built from the vehicle while its memory could not be read: it holds zeros, not
     // the car's gearbox, and is read again once the memory can be.
     bool configUnread_ = false;
+    // The last ApplyConfig found no address for the vehicle, so nothing was written: it is made again
+    // as soon as the vehicle has one.
+    bool applyPending_ = false;
 };
 
 // Whether `ped` sits in `vehicle` (in the driver's seat, when checkDriverSeat).

@@ -24,7 +24,8 @@ public:
     };
 
     // `settingsFile` is the full path of settings_menu.ini; the callbacks run when the menu opens
-    // and closes. May hold start-up for up to 10 s (the menu's selector probe).
+    // and closes. Never waits: the owner runs the menu's selector search (FindSelectorGlobal) once
+    // the menu is stored.
     CScriptMenu(std::string settingsFile, std::function<void()> onOpen, std::function<void()> onExit,
                 std::vector<CSubmenu> submenus)
         : settingsFile_(std::move(settingsFile)), submenus_(std::move(submenus)) {

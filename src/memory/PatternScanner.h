@@ -17,15 +17,6 @@ class CompiledPattern;
 [[nodiscard]] std::vector<const std::uint8_t*> FindAll(const std::uint8_t* start, std::size_t size,
                                                        std::span<const CompiledPattern* const> patterns);
 
-// The same results as FindAll, the range cut into `parts` consecutive parts searched side by side,
-// part 0 on the calling thread and each other on a thread of its own (a part whose thread cannot
-// be started, or whose search fails, is searched on the calling thread after the others). Each part
-// reads on past its end by the longest pattern, so a match across a cut is found. `parts` 0: one
-// part for every 16 MiB of the range, at most four and at most the processor's threads.
-[[nodiscard]] std::vector<const std::uint8_t*> FindAllInParts(const std::uint8_t* start, std::size_t size,
-                                                              std::span<const CompiledPattern* const> patterns,
-                                                              unsigned parts = 0);
-
 // A pattern ready to search for: bytes with their fixed/wildcard flags, the two rarest fixed
 // positions (by x86-64 code byte frequencies) that the vector filter of a single search anchors
 // on, and the rarest two neighbouring positions that the one-pass search of many patterns uses.

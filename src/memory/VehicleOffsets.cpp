@@ -81,7 +81,7 @@ Found SearchImage(int version, CEntityAddress& entityAddress) {
 
     const Memory::ImageRange image = Memory::MainModuleImage();
     const std::uint8_t* end = image.end;
-    const std::vector<const std::uint8_t*> matches = Memory::FindAllInParts(image.begin, image.Size(), patterns);
+    const std::vector<const std::uint8_t*> matches = Memory::FindAll(image.begin, image.Size(), patterns);
 
     entityAddress.SetupGetAddressOfEntity(version, matches[0], end);
     entityAddress.SetupGetAddressOfEntityFallback();

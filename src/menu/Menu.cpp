@@ -3,7 +3,6 @@
 #include "host/Native.h"
 #include "host/ScriptHook.h"
 #include "menu/MenuNatives.h"
-#include "menu/ScriptProbe.h"
 #include "platform/Platform.h"
 #include "platform/Utf8.h"
 
@@ -46,10 +45,13 @@ std::int64_t Elapsed(std::uint64_t now, std::uint64_t since) {
 Menu::Menu() : delayStart(Platform::TickCountMs()) {}
 
 void Menu::Initialize() {
-    if (selectorGlobal == 0)
-        selectorGlobal = ProbeSelectorGlobal();
     menuStack[0] = kNoMenu;
     currentMenuName = kNoMenu;
+}
+
+void Menu::FindSelectorGlobal() {
+    if (selectorGlobal == 0)
+        selectorGlobal = selectorSearch.AtStartUp();
 }
 
 void Menu::ReadSettings() { settings.ReadSettings(controls, *this); }
@@ -197,6 +199,9 @@ void Menu::OpenMenu() {
     // An aspect ratio no screen has keeps the 16:9 width, so the edge is never lost.
     menuWidth = std::isfinite(width) && width > 0.0f ? width : baseMenuWidth;
     menuX = left + 0.5f * menuWidth;
+    // The host's selector script may have loaded since start-up stopped waiting for it.
+    if (selectorGlobal == 0 && selectorSearch.Pending())
+        selectorGlobal = selectorSearch.LookAgain();
     if (onOpen)
         onOpen();
     if (buttonHints.Handle() == 0)

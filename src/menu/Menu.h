@@ -9,6 +9,7 @@
 #include "menu/MenuControls.h"
 #include "menu/MenuSettings.h"
 #include "menu/ScaleformMovie.h"
+#include "menu/ScriptProbe.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,8 +57,12 @@ public:
     void SetExitCallback(std::function<void()> callback) { onExit = std::move(callback); }
     // Full path of settings_menu.ini.
     void SetSettingsFile(std::string path) { settings.path = std::move(path); }
-    // Finds the selector global (may hold start-up for up to 10 s), then leaves the menu closed.
+    // Leaves the menu closed.
     void Initialize();
+    // Finds the selector global: waits for the host's selector script up to 10 s, yielding to the
+    // host between looks. When it is not loaded by then, the menu looks again (without waiting)
+    // each time it opens, until it is. Nothing to do once the global is known.
+    void FindSelectorGlobal();
     // Reads settings_menu.ini into the bindings and members; menuX is the left edge afterwards.
     void ReadSettings();
 
@@ -123,8 +128,9 @@ public:
     int optionsFont = 0;
     bool smoothScrolling = false;
     float smoothFactor = 0.00001f;  // fraction of the distance left after one second of gliding
-    // Host script global held at 1 while open; 0 = none. Found once: Initialize probes only while 0.
+    // Host script global held at 1 while open; 0 = none. Searched for only while 0.
     std::uint16_t selectorGlobal = 0;
+    SelectorSearch selectorSearch;
     ScaleformMovie buttonHints{"instructional_buttons"};
     MenuControls controls;
     KeyReleases keyReleases;  // the one-shot key release test the configuration search reads through

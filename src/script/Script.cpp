@@ -20,10 +20,8 @@ namespace {
 // natives may only be called on the script fiber, not from the loader's thread at process exit.
 PluginState& pluginState = *new PluginState();
 
-}  // namespace
-
-void Kestrova::ScriptInit() {
-    PluginState& state = pluginState;
+// Creates every object of the state, in start-up order. Nothing here waits.
+void BuildState(PluginState& state) {
     // The records are checked against the running build's ratio slots from their first load on.
     state.memory.gearSlotCount = GearSlotCountFor(getGameVersion());
     const std::string settingsGeneralPath = Paths::InDataFolder("settings_general.ini");
@@ -59,6 +57,16 @@ void Kestrova::ScriptInit() {
     state.menu.reset(new CScriptMenu<PluginState>(settingsMenuPath, onOpen, onExit, Kestrova::BuildMenu()));
 }
 
+}  // namespace
+
+void Kestrova::ScriptInit() {
+    BuildState(pluginState);
+    // Last, once every object is stored and nothing of the build is left on this stack: the only
+    // step that waits (yielding to the game, up to 10 s). A script restart abandons the fiber
+    // inside the wait without unwinding it, so anything owned here would leak.
+    pluginState.menu->GetMenu().FindSelectorGlobal();
+}
+
 void ScriptFrame(PluginState& state) {
     // Both exist unless start-up failed before creating them (logged then).
     if (state.player)
@@ -87,17 +95,17 @@ void ScriptMain() {
     try {
         if (!pluginState.scriptStarted) {
             logger.Write(INFO, "[Script] Started");
-            Kestrova::ScriptInit();
+            // Set before start-up, which ends waiting for the game: a host restart during that wait
+            // finds the state built and resumes with it rather than building it again.
             pluginState.scriptStarted = true;
+            Kestrova::ScriptInit();
         } else {
             logger.Write(INFO, "[Script] Restarted");
         }
     } catch (const std::exception& e) {
         logger.Write(FATAL, "[Script] Start-up failed: {}", e.what());
-        pluginState.scriptStarted = true;
     } catch (...) {
         logger.Write(FATAL, "[Script] Start-up failed");
-        pluginState.scriptStarted = true;
     }
     ScriptLoop();
 }

@@ -12,6 +12,7 @@ void ScriptFrame(PluginState& state);
 [[noreturn]] void ScriptLoop();
 
 namespace Kestrova {
-// Creates the process-wide objects, in start-up order, into the plug-in's state.
+// Creates the process-wide objects, in start-up order, into the plug-in's state, then has the menu
+// find the selector global (which may wait, yielding to the game, up to 10 s).
 void ScriptInit();
 }  // namespace Kestrova

@@ -13,8 +13,8 @@
 namespace simtest {
 namespace {
 
-// The host draws about this many rectangles a frame and drops the rest.
-constexpr std::size_t kHostRectLimit = 400;
+// The host draws this many rectangles a frame and drops the rest.
+constexpr std::size_t kHostRectLimit = 399;
 constexpr double kSlack = 1e-4;
 // The simulated host's width of font 0 per byte at scale 1.
 constexpr double kWidthPerByte = 0.020;

@@ -91,7 +91,7 @@ TEST(InteractiveTest, HelpListsEveryCommandOnOneLineAndTwoWordCommandsNameTheirF
         const char* message;
     } forms[] = {
         {3, "error: print needs a second word: print frame, print log, print memory, print menu, print natives, "
-            "print notifications, print state, print vehicle, print view"},
+            "print notifications, print state, print threads, print vehicle, print view"},
         {4, "error: unknown command 'print colours' (print has: print frame, "},
         {5, "error: file needs a second word: file folder, file remove"},
     };

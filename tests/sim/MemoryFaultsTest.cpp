@@ -52,11 +52,12 @@ TEST_F(MemoryFaultsTest, AddressTurnsNullBetweenFramesAndBack) {
 }
 
 // A car first taken while its address is null reads as all zeros; once the address is back the
-// plug-in reads the car's own gearbox instead of writing those zeros over it.
+// plug-in reads the car's own gearbox instead of writing those zeros over it, and makes the writes
+// it could not make before: the initial drive velocity follows the drive velocity.
 TEST_F(MemoryFaultsTest, CarTakenWhileItsAddressIsNullKeepsItsOwnGearbox) {
     const auto state = Run(
-        "vehicle car adder gears=5\nvehicle npc adder gears=5\ndump before.json\n"
-        "address car null\naddress npc null\nenter car\nframes 30\n"
+        "vehicle car adder gears=5\nvehicle npc adder gears=5\npoke car initmaxvel 40\npoke npc initmaxvel 40\n"
+        "dump before.json\naddress car null\naddress npc null\nenter car\nframes 30\n"
         "address car real\naddress npc real\nwait 3s\n");
     const auto before = ReadJson(root.Path() / "run" / "before.json");
     for (const char* id : {"car", "npc"}) {
@@ -64,6 +65,7 @@ TEST_F(MemoryFaultsTest, CarTakenWhileItsAddressIsNullKeepsItsOwnGearbox) {
         EXPECT_EQ(state["vehicles"][id]["topGear"], 5);
         EXPECT_EQ(state["vehicles"][id]["ratios"], before["vehicles"][id]["ratios"]);
         EXPECT_EQ(state["vehicles"][id]["driveMaxVel"], before["vehicles"][id]["driveMaxVel"]);
+        EXPECT_NEAR(state["vehicles"][id]["initialDriveMaxVel"].get<double>(), 50.0 / 1.2, 1e-5);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 
 namespace simtest {
@@ -66,6 +67,37 @@ TEST(StartupTest, SecondRestartAlsoResumesWithoutStartingAgain) {
             script.push_back(message);
     }
     EXPECT_EQ(script, (std::vector<std::string>{"[Script] Started", "[Script] Restarted", "[Script] Restarted"}));
+}
+
+// The host's selector script listed 12 s after the first frame: start-up waits for it (the game runs
+// on meanwhile), gives up after 10 s and the menu finds it when it opens later. A host restart at
+// frame 60, inside that wait, resumes with the state start-up built: nothing is made twice.
+TEST(StartupTest, SelectorListedLateIsFoundAtAMenuOpeningAndARestartInTheWaitBuildsNothingTwice) {
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restarted at frame 60" : "no restart");
+        TempRoot root;
+        const std::string scenario = std::string("selector listed=720\nframes 60\n") + (restart ? "restart\n" : "") +
+                                     "wait 13s\nprint frame\nprint threads\nkey tap VK_OEM_4\nwait 300ms\n"
+                                     "dump open.json\n"
+                                     "key tap VK_OEM_4\nwait 300ms\n";
+        const auto result = RunInRoot(root, scenario, {"--dump", "closed.json"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("frame 840,"), std::string::npos) << "every frame ran: " << result.out;
+        EXPECT_NE(result.out.find("threads started by the script 0\n"), std::string::npos) << result.out;
+
+        std::map<std::string, int> seen;
+        for (const auto& [label, message] : Parse(Lines(ReadFile(root.ModuleDataFolder() / "Kestrova.log"))))
+            ++seen[message.substr(0, message.find(':'))];
+        for (const char* once : {"[Script] Started", "[Settings] Loaded", "[Menu] Wrote the default menu settings",
+                                 "[Menu] Selector global found late, when the menu opened"})
+            EXPECT_EQ(seen[once], 1) << once;
+        EXPECT_EQ(seen["[Script] Restarted"], restart ? 1 : 0);
+        // A restart abandons the start-up wait where it is, before it could give up.
+        EXPECT_EQ(seen["[Menu] Selector global not found at start-up"], restart ? 0 : 1);
+
+        EXPECT_EQ(ReadJson(root.Path() / "run" / "open.json")["globals"]["selector"], 1) << "held while open";
+        EXPECT_EQ(ReadJson(root.Path() / "run" / "closed.json")["globals"]["selector"], 0);
+    }
 }
 
 }  // namespace

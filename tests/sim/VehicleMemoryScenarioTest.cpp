@@ -75,7 +75,8 @@ TEST(VehicleMemoryScenarioTest, VehicleCommandsAndState) {
     EXPECT_EQ(car.at("topGear"), 3);
     EXPECT_EQ(car.at("ratios").size(), 11u);  // every slot of the array
     EXPECT_EQ(car.at("driveMaxVel"), 40.0);
-    EXPECT_EQ(car.at("initialDriveMaxVel"), 44.0);
+    // As the game spawns it: the drive velocity is the handling's initial one times 1.2.
+    EXPECT_NEAR(car.at("initialDriveMaxVel").get<double>(), 44.0 / 1.2, 1e-5);
     EXPECT_EQ(car.at("currentGear"), 2);
     EXPECT_EQ(car.at("wheelSpeeds"), nlohmann::json::array({0.0, 0.0}));
     const auto& van = state.at("vehicles").at("van");

@@ -60,7 +60,8 @@ applied() {
   state ".vehicles.$1 | .topGear == 4 and .ratios[0:5] == [-3.5, 3.25, 2.25, 1.5, 1.125] and .driveMaxVel == 44.5
          and ((.initialDriveMaxVel - 44.5 / 1.2) | fabs) < 0.0001"
 }
-untouched() { state ".vehicles.$1 | .topGear == 6 and .driveMaxVel == 50 and .initialDriveMaxVel == 50"; }
+# Vehicle $1 is as the game spawned it (its initial velocity is the drive velocity / 1.2).
+untouched() { state ".vehicles.$1 | .topGear == 6 and .driveMaxVel == 50 and ((.initialDriveMaxVel - 50 / 1.2) | fabs) < 0.0001"; }
 
 # A per-vehicle file is applied when the player takes the driver's seat, not before.
 new_root apply
@@ -112,7 +113,8 @@ for enabled in true false; do
   new_root "npc-$enabled"
   write_sentinel_config "$data/Configs/sentinel.xml"
   printf '[OPTIONS]\r\nEnableNPC = %s\r\n' "$enabled" >"$data/settings_general.ini"
-  play 102 'vehicle npc sentinel\nvehicle parked sentinel engine=off\nvehicle other adder\nframes 3\n'
+  # The game changed the other car's initial velocity: with NPC support on it is written back.
+  play 102 'vehicle npc sentinel\nvehicle parked sentinel engine=off\nvehicle other adder\npoke other initmaxvel 40\nframes 3\n'
   lacks "SI_Error"
   untouched parked
   if [ "$enabled" = true ]; then
@@ -120,7 +122,7 @@ for enabled in true false; do
     state '.vehicles.other | .topGear == 6 and .driveMaxVel == 50 and ((.initialDriveMaxVel - 50 / 1.2) | fabs) < 0.0001'
   else
     untouched npc
-    untouched other
+    state '.vehicles.other | .topGear == 6 and .driveMaxVel == 50 and .initialDriveMaxVel == 40'
   fi
 done
 

@@ -9,7 +9,8 @@
 #        wine-test.sh menu      WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI
 #
 # prefix    makes the Wine prefix once (the first start of Wine takes a while).
-# lifecycle attach, data path, register, start, frames, restart, detach, from the plug-in's log.
+# lifecycle attach, data path, register, start, frames, restart, detach, from the plug-in's log; no
+#           thread started by the plug-in.
 # fallback  the module data folder's log file is read-only: its folder is copied to the local data
 #           folder under the prefix's Local AppData, made writable, and the log starts with the
 #           copy warning.
@@ -123,7 +124,12 @@ lifecycle_lines=("[ INFO  ] [Script] Registered" "[ INFO  ] [Script] Started" "[
 
 case "$mode" in
 lifecycle)
+  # The image of the stand-in game is as large as a game's: the plug-in's searches of it at start-up
+  # (and everything after) run on the game's thread and start no thread.
+  printf 'print threads\n' >>"$root/scenario.txt"
   run_game
+  grep -qx 'threads started by the script 0' <(tr -d '\r' <"$root/stdout.txt") ||
+    fail "the plug-in started threads: $(grep threads "$root/stdout.txt")"
   module_data=$root/game/Kestrova
   messages=$(log_messages "$module_data/Kestrova.log")
   expect_messages "$banner" "[ INFO  ] [Script] Data path: $(windows_path "$module_data")" "${lifecycle_lines[@]}"

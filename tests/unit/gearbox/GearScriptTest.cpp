@@ -68,6 +68,7 @@ TEST_F(GearScriptTest, AutoloadPrefersPlateThenSavedModelThenBase) {
 
 TEST_F(GearScriptTest, VehicleWithoutRecordKeepsItsOwnGearboxAndGetsTheInitialVelocity) {
     auto& car = SpawnModel("car", "adder", "ABC 123");
+    car.Set<float>(car.layout.initialMaxVel, 40.0f);  // the game changed it after the spawn
     const auto before = car.memory;
     Enter(car);
     state.player->Tick();
@@ -198,6 +199,39 @@ TEST_F(GearScriptTest, RecordWithMoreGearsThanTheVehicleHasSlotsIsNotWritten) {
     Enter(car);
     state.player->Tick();
     EXPECT_EQ(car.memory, before);
+}
+
+// A car whose memory cannot be reached when the player gets in (no address yet) gets the entering
+// step's writes in the first frame it can: its record, or its own gearbox written back, and in both
+// cases the initial drive velocity, which the periodic check never compares.
+TEST_F(GearScriptTest, ACarReachedOnlyAfterThePlayerGotInGetsTheEnteringWritesThen) {
+    for (const bool withRecord : {true, false}) {
+        SCOPED_TRACE(withRecord ? "a record for the model" : "no record");
+        state.library.configs.clear();
+        if (withRecord)
+            state.library.configs = {Record("model", "adder", "autoload_model")};
+        sim::World::Get().Clear();
+        auto& car = SpawnModel("car", "adder", "ABC 123");
+        car.Set<float>(car.layout.maxVel, 40.0f);
+        car.Set<float>(car.layout.initialMaxVel, 40.0f);
+        car.addressNull = true;
+        state.player = std::make_shared<CGearScript>(state.library.configs, state.memory);
+        Enter(car);
+        state.player->Tick();
+        state.player->Tick();
+        EXPECT_EQ(car.Get<float>(car.layout.initialMaxVel), 40.0f) << "not reachable: nothing written";
+
+        car.addressNull = false;
+        state.player->Tick();
+        const float driveMaxVel = withRecord ? 60.0f : 40.0f;
+        EXPECT_EQ(car.Get<float>(car.layout.maxVel), driveMaxVel);
+        EXPECT_EQ(car.Get<float>(car.layout.initialMaxVel), driveMaxVel / 1.2f);
+        EXPECT_EQ(car.Get<std::uint8_t>(car.layout.topGear), withRecord ? 4 : 6);
+        EXPECT_EQ(state.player->config.DriveMaxVel, driveMaxVel);
+        car.Set<float>(car.layout.initialMaxVel, 40.0f);
+        state.player->Tick();
+        EXPECT_EQ(car.Get<float>(car.layout.initialMaxVel), 40.0f) << "written once, not every frame";
+    }
 }
 
 TEST_F(GearScriptTest, CvtSweepsRatioSlotOneAsTheCarSpeedsUp) {

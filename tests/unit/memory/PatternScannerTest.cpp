@@ -198,39 +198,3 @@ TEST_P(PatternScannerPathsTest, OnePassFindsTheSameAsSeparateSearches) {
 
 }  // namespace
 
-// The range cut into parts searched side by side finds what one pass finds: matches across a cut,
-// at the very start and end, in a part shorter than a pattern, and every pattern found in two parts.
-TEST_P(PatternScannerPathsTest, PartsSearchedSideBySideFindTheLowestMatch) {
-    std::mt19937 random(4242);
-    for (int round = 0; round < 60; ++round) {
-        const std::size_t size = round % 5 == 0 ? 1 + random() % 40 : 2'000 + random() % 60'000;
-        std::vector<std::uint8_t> image(size);
-        for (auto& b : image)
-            b = static_cast<std::uint8_t>(random() % 6);
-        const unsigned parts = 2 + static_cast<unsigned>(random() % 6);
-        const std::size_t partSize = (size + parts - 1) / parts;
-        std::vector<CompiledPattern> patterns;
-        for (int p = 0; p < 1 + static_cast<int>(random() % 10); ++p) {
-            std::vector<int> pattern(1 + random() % 16);
-            if (pattern.size() > size) {
-                pattern.assign(4, 0x99);  // absent
-            } else {
-                const std::size_t last = size - pattern.size();
-                // Straddling the first cut, at the ends, or anywhere.
-                const std::size_t cut = partSize > pattern.size() / 2 ? partSize - pattern.size() / 2 : 0;
-                const std::size_t at = p == 0 ? std::min(cut, last) : p == 1 ? last : p == 2 ? 0 : random() % (last + 1);
-                for (std::size_t i = 0; i < pattern.size(); ++i)
-                    pattern[i] = random() % 6 == 0 ? -1 : image[at + i];
-            }
-            patterns.push_back(CompiledPattern::FromText(ToText(pattern)));
-        }
-        std::vector<const CompiledPattern*> pointers;
-        for (const auto& p : patterns)
-            pointers.push_back(&p);
-        const auto whole = Memory::FindAll(image.data(), image.size(), pointers);
-        ASSERT_EQ(Memory::FindAllInParts(image.data(), image.size(), pointers, parts), whole)
-            << round << ": " << parts << " parts of " << size << " bytes";
-        for (std::size_t p = 0; p < patterns.size(); ++p)
-            ASSERT_EQ(whole[p], ScannerFind(image, patterns[p])) << round << " " << p;
-    }
-}

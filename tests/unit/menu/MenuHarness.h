@@ -45,12 +45,14 @@ inline void ScriptEntry() {
     }
 }
 
-// A fresh simulated player and screen, and a new script running `init` once and `frame` per frame.
-inline void StartScript(std::function<void()> init, std::function<void()> frame, int gameVersion = 102) {
+// A fresh simulated player and screen, the host's selector script as `selector` sets it up, and a
+// new script running `init` once and `frame` per frame.
+inline void StartScript(std::function<void()> init, std::function<void()> frame, int gameVersion = 102,
+                        const sim::SelectorProgram& selector = {}) {
     auto& host = sim::Host::Get();
     sim::ResetInput();
     sim::ScreenSettings() = {};
-    sim::SetSelectorProgram({});
+    sim::SetSelectorProgram(selector);
     host.SetFps(60);
     sim::Options options = host.Config();
     options.gameVersion = gameVersion;
@@ -82,7 +84,8 @@ inline void Tap(const std::string& name) {
     WaitMs(300);
 }
 
-// A menu set up as its owner does: probe, settings, menu moved from its left edge to its centre.
+// A menu set up as its owners do: settings, menu moved from its left edge to its centre, then the
+// selector global's search.
 struct MenuUnderTest {
     Varnel::Menu menu;
     std::function<void(Varnel::Menu&)> body;  // the body of every menu name but the closed one
@@ -90,7 +93,7 @@ struct MenuUnderTest {
     int exits = 0;
 
     explicit MenuUnderTest(std::function<void(Varnel::Menu&)> menuBody, const std::string& settingsFile = "",
-                           int gameVersion = 102)
+                           int gameVersion = 102, const sim::SelectorProgram& selector = {})
         : body(std::move(menuBody)) {
         menu.SetOpenCallback([this] { ++opens; });
         menu.SetExitCallback([this] { ++exits; });
@@ -100,6 +103,7 @@ struct MenuUnderTest {
                 menu.Initialize();
                 menu.ReadSettings();
                 menu.menuX = menu.menuX + 0.5f * menu.menuWidth;
+                menu.FindSelectorGlobal();
             },
             [this] {
                 menu.CheckKeys();
@@ -107,7 +111,7 @@ struct MenuUnderTest {
                     body(menu);
                 menu.EndMenu();
             },
-            gameVersion);
+            gameVersion, selector);
         WaitMs(500);  // past the first repeat delay
     }
     ~MenuUnderTest() { PendingFrame() = nullptr; }

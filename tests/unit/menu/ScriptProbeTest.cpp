@@ -1,10 +1,14 @@
 // The selector probe against the simulated host's script program table: the byte-pattern search,
 // the page-by-page scan of the selector program, the waits for the program with their 10 s
-// deadline in virtual time, the table reference of each game version, the cache.
+// deadline in virtual time (yielding, so the game runs and loads meanwhile), the table reference of
+// each game version, the menu's later looks when start-up gave up, the cache.
 #include "MenuHarness.h"
 
 #include "menu/ScriptProbe.h"
 #include "platform/Platform.h"
+#include "support/LogCapture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +52,7 @@ struct ProbeRun {
     std::uint16_t global = 0;
     std::uint64_t waitedMs = 0;
     std::uint64_t frames = 0;
+    double mostBlockedMs = 0;  // the longest the script held the game's thread in one frame
     bool done = false;
 
     ProbeRun(const sim::SelectorProgram& setup, int gameVersion = 102) {
@@ -63,8 +68,10 @@ struct ProbeRun {
             },
             nullptr, gameVersion);
         sim::SetSelectorProgram(setup);
-        for (int i = 0; i < 2000 && !done; ++i)
+        for (int i = 0; i < 2000 && !done; ++i) {
             Frames(1);
+            mostBlockedMs = std::max(mostBlockedMs, sim::Host::Get().FrameBlockedMs());
+        }
     }
 };
 
@@ -115,33 +122,84 @@ TEST(ScriptProbeTest, EachGameVersionFindsItsTableReference) {
     }
 }
 
-TEST(ScriptProbeTest, WaitsForTheProgramUntilTheTenSecondDeadline) {
-    const auto now = static_cast<std::int64_t>(sim::Host::Get().Frame());
-    sim::SelectorProgram later;
-    later.listedFrame = later.loadedFrame = now + 60;  // listed and loaded about a second from now
-    ProbeRun listedLater(later);
-    ASSERT_TRUE(listedLater.done);
-    EXPECT_NE(listedLater.program, nullptr);
-    EXPECT_GE(listedLater.waitedMs, 900u);
-    EXPECT_LT(listedLater.waitedMs, 1200u);
+// The game lists and loads its scripts only while its thread runs: the waits hand it back every
+// 100 ms, so the game draws its frames meanwhile and a program that arrives during the wait is
+// found. A sleep on that thread (a frame held over 100 ms) would stop the game and let nothing load.
+TEST(ScriptProbeTest, WaitsYieldingToTheGameUntilTheTenSecondDeadline) {
+    const struct {
+        const char* what;
+        std::int64_t listedIn;  // frames from now; -1 never
+        std::int64_t loadedIn;
+        bool found;
+        std::uint64_t fromMs;  // how long the wait takes
+        std::uint64_t toMs;
+    } cases[] = {
+        {"listed and loaded about a second from now", 60, 60, true, 900, 1200},
+        {"listed at once, loaded 300 ms later", 0, 18, true, 300, 500},
+        {"listed in half a second, loaded 300 ms after that", 30, 48, true, 800, 1000},
+        {"never listed", -1, -1, false, 10000, 10200},
+        {"listed, never loaded", 0, -1, false, 10000, 10200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto now = static_cast<std::int64_t>(sim::Host::Get().Frame());
+        sim::SelectorProgram setup;
+        setup.listedFrame = c.listedIn < 0 ? -1 : now + c.listedIn;
+        setup.loadedFrame = c.loadedIn < 0 ? -1 : now + c.loadedIn;
+        ProbeRun run(setup);
+        ASSERT_TRUE(run.done);
+        EXPECT_EQ(run.program != nullptr, c.found);
+        EXPECT_GE(run.waitedMs, c.fromMs);
+        EXPECT_LT(run.waitedMs, c.toMs);
+        EXPECT_GE(run.frames, run.waitedMs * 60 / 1000 - 1) << "the game drew its frames all along";
+        EXPECT_LE(run.mostBlockedMs, 100.0) << "no frame held by a sleep on the game's thread";
+    }
+}
 
-    sim::SelectorProgram never;
-    never.listedFrame = -1;
-    ProbeRun notListed(never);
-    ASSERT_TRUE(notListed.done);
-    EXPECT_EQ(notListed.program, nullptr);
-    EXPECT_GE(notListed.waitedMs, 10000u);
-    EXPECT_LT(notListed.waitedMs, 10200u);
-    EXPECT_GT(notListed.frames, 500u) << "the outer wait yields to the host";
+// Start-up gives up after 10 s and says so; each later menu opening asks the game's table once,
+// without waiting, until the script is there. A script listed 12 s after the first frame is found
+// at the first opening after that; one never listed leaves the menu working without a global.
+TEST(ScriptProbeTest, AScriptLoadedAfterStartUpGaveUpIsFoundWhenTheMenuOpens) {
+    for (const bool listedLate : {true, false}) {
+        SCOPED_TRACE(listedLate ? "listed after 12 s" : "never listed");
+        test::LogCapture log;
+        sim::SelectorProgram setup;
+        setup.listedFrame = listedLate ? static_cast<std::int64_t>(sim::Host::Get().Frame()) + 12 * 60 : -1;
+        setup.globalIndex = listedLate ? 17250 : 17251;  // each case's global written by none before
+        menutest::MenuUnderTest test([](Varnel::Menu& menu) { menu.Title("Late"); }, "", 102, setup);
+        const auto global = [&] { return sim::Host::Get().FindGlobal(setup.globalIndex); };
+        const auto openAndClose = [&] {
+            test.Open();
+            EXPECT_EQ(test.menu.menuLevel, 1);
+            const std::uint64_t* whileOpen = global();
+            const std::uint64_t valueWhileOpen = whileOpen ? *whileOpen : 0;
+            test.Open();
+            EXPECT_EQ(test.menu.menuLevel, 0);
+            return valueWhileOpen;
+        };
 
-    sim::SelectorProgram unloaded;
-    unloaded.loadedFrame = -1;
-    ProbeRun listedNotLoaded(unloaded);
-    ASSERT_TRUE(listedNotLoaded.done);
-    EXPECT_EQ(listedNotLoaded.program, nullptr);
-    EXPECT_GE(listedNotLoaded.waitedMs, 10000u);
-    EXPECT_LT(listedNotLoaded.waitedMs, 10200u);
-    EXPECT_EQ(listedNotLoaded.frames, 0u) << "the inner wait sleeps without yielding";
+        menutest::WaitMs(10'000);
+        EXPECT_EQ(log.Matching("[Menu] Selector"),
+                  std::vector<std::string>{"[ INFO  ] [Menu] Selector global not found at start-up: the selector "
+                                           "script was not loaded within 10 s; looking again each time the menu opens"});
+        EXPECT_EQ(openAndClose(), 0u);
+        EXPECT_EQ(global(), nullptr) << "no global is written while its index is unknown";
+        EXPECT_EQ(test.menu.selectorGlobal, 0);
+
+        menutest::WaitMs(2'000);
+        EXPECT_EQ(openAndClose(), listedLate ? 1u : 0u);
+        EXPECT_EQ(test.menu.selectorGlobal, listedLate ? 17250 : 0);
+        if (listedLate) {
+            ASSERT_NE(global(), nullptr);
+            EXPECT_EQ(*global(), 0u) << "set back when the menu closed";
+        }
+        EXPECT_EQ(openAndClose(), listedLate ? 1u : 0u);
+        EXPECT_EQ(log.Matching("found late"),
+                  listedLate ? std::vector<std::string>{"[ INFO  ] [Menu] Selector global found late, when the menu "
+                                                        "opened: 17250"}
+                             : std::vector<std::string>{})
+            << "said once";
+    }
 }
 
 TEST(ScriptProbeTest, AFoundGlobalIsKeptAndAZeroIndexIsNeverWritten) {
@@ -150,12 +208,12 @@ TEST(ScriptProbeTest, AFoundGlobalIsKeptAndAZeroIndexIsNeverWritten) {
     menutest::StartScript(
         [&] {
             Varnel::Menu menu;
-            menu.Initialize();
+            menu.FindSelectorGlobal();
             first = menu.selectorGlobal;
             sim::SelectorProgram moved;
             moved.globalIndex = 999;
             sim::SetSelectorProgram(moved);
-            menu.Initialize();  // a menu probes once: the index it found stays
+            menu.FindSelectorGlobal();  // a menu searches once: the index it found stays
             second = menu.selectorGlobal;
         },
         nullptr);

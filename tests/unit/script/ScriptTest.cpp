@@ -1,8 +1,15 @@
-// The main loop's frame over a plug-in state: the NPC update runs only with NPC support on.
+// The main loop's frame over a plug-in state: the NPC update runs only with NPC support on. The
+// start-up's searches of the game's image run on the script's thread and start no thread.
 #include "support/ControllerFixture.h"
+#include "support/LogCapture.h"
+#include "menu/Menu.h"
 #include "script/Script.h"
+#include "SimHost.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +31,28 @@ TEST_F(ScriptTest, FrameRunsTheNpcUpdateOnlyWithEnableNpc) {
     EXPECT_EQ(state.npcScripts.size(), 1u) << "kept: the dead car's instance is not removed, none is added";
     EXPECT_EQ(other.Get<float>(other.layout.ratios + 4), 9.0f) << "not ticked";
     state.settings.reset();
+}
+
+// The game's image is some 60 to 100 MiB: over one of that size (where a search could cut the image
+// into parts for threads of their own) the offset discovery and the selector search, the two passes
+// over the image at start-up, leave the process with no thread started.
+TEST(StartupThreadsTest, SearchesOfAGameSizedImageStartNoThread) {
+    std::uint64_t before = sim::ThreadsStarted();
+    std::thread([] {}).join();
+    ASSERT_EQ(sim::ThreadsStarted(), before + 1) << "every thread the process starts is counted";
+
+    std::vector<std::uint8_t> image(64u << 20, 0xCC);
+    auto& host = sim::Host::Get();
+    host.imageBase = reinterpret_cast<std::uintptr_t>(image.data());
+    host.imageSize = image.size();
+    test::LogCapture log;
+    before = sim::ThreadsStarted();
+    CVehicleMemory memory;
+    memory.InitVehicleOffsets();
+    Varnel::Menu menu;
+    menu.FindSelectorGlobal();
+    EXPECT_EQ(sim::ThreadsStarted(), before);
+    EXPECT_EQ(menu.selectorGlobal, 0) << "nothing to find in this image";
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ TEST(HostResetTest, LeavesNothingOfTheLastUserAndKeepsWhatPartsHold) {
     host.OverrideNative(kLabelText, [](sim::NativeContext& call) { call.ReturnText("stand-in"); });
     ASSERT_EQ(Text(Native::Call(kLabelText, "HUD_INPUT2")), "stand-in");
     ASSERT_GT(steps, 0);
+    host.Block(250);
+    ASSERT_EQ(host.FrameBlockedMs(), 250);
 
     host.Reset();
 
@@ -57,6 +59,7 @@ TEST(HostResetTest, LeavesNothingOfTheLastUserAndKeepsWhatPartsHold) {
     EXPECT_EQ(host.FindGlobal(7), nullptr);
     EXPECT_EQ(host.Config().gameVersion, sim::Options{}.gameVersion);
     EXPECT_FALSE(host.ScriptRegistered());
+    EXPECT_EQ(host.FrameBlockedMs(), 0);
     steps = 0;
     EXPECT_EQ(Text(Native::Call(kDisplayLabelOfModel, model)), "CARNOTFOUND");
     EXPECT_EQ(Text(Native::Call(kLabelText, "HUD_INPUT2")), "Select") << "the host's own label texts are back";

@@ -1,6 +1,7 @@
 // What the simulated host does as strictly as the game: text widths by shown character, the
-// rectangle limit of a frame, the cheat query clearing its text, the on-screen keyboard's status
-// and result, the interface language, and calls with a wrong number of arguments.
+// rectangle limit of a frame, a sleep holding its frame, the cheat query clearing its text, the
+// on-screen keyboard's status and result, the interface language, and calls with a wrong number of
+// arguments.
 #include "SimHost.h"
 #include "host/Native.h"
 #include "model/Drawing.h"
@@ -43,6 +44,8 @@ TEST(HostStrictnessTest, TextWidthCountsShownCharacters) {
         {"5 ~ 6", 5},                         // a lone tilde is a character
         {"Caf\xC3\xA9 \xE6\x97\xA5", 6},      // characters, not bytes
         {"~o~(Unsaved)~s~ ~b~v1", 12},
+        {"~HUD_COLOUR_RED~Warning~s~", 7},    // long colour codes take none either
+        {"a~HUD_COLOUR_NET_PLAYER1~b", 2},    // whichever colour they name
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sim::DrawnCharacters(c.text), c.characters) << c.text;
@@ -52,12 +55,28 @@ TEST(HostStrictnessTest, TextWidthCountsShownCharacters) {
 
 TEST(HostStrictnessTest, RectanglesPastTheFrameLimitAreDropped) {
     WorldFrames(1);
-    for (std::size_t i = 0; i < sim::kRectsPerFrame + 50; ++i)
+    for (int i = 0; i < 449; ++i)
         Native::Invoke(kRect, 0.5f, 0.5f, 0.1f, 0.1f, 0, 0, 0, 255, 0);
-    EXPECT_EQ(sim::LastFrame().rects.size(), sim::kRectsPerFrame);
+    EXPECT_EQ(sim::LastFrame().rects.size(), 399u) << "the game draws 399 a frame";
     EXPECT_EQ(sim::LastFrame().droppedRects, 50);
     WorldFrames(1);
     EXPECT_EQ(sim::LastFrame().droppedRects, 0) << "a new frame starts with none";
+}
+
+// A sleep on the game's thread stops the game: time passes, no frame runs, and the frame it falls
+// in counts it as held; the next frame starts with none.
+TEST(HostStrictnessTest, ASleepHoldsTheFrameItFallsIn) {
+    auto& host = sim::Host::Get();
+    WorldFrames(1);
+    const std::uint64_t frame = host.Frame();
+    const double time = host.TimeMs();
+    host.Block(120);
+    host.Block(30);
+    EXPECT_EQ(host.Frame(), frame);
+    EXPECT_EQ(host.TimeMs(), time + 150);
+    EXPECT_EQ(host.FrameBlockedMs(), 150);
+    WorldFrames(1);
+    EXPECT_EQ(host.FrameBlockedMs(), 0);
 }
 
 TEST(HostStrictnessTest, CheatQueryClearsTheText) {
