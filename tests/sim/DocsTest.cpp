@@ -35,7 +35,7 @@ std::vector<std::string> DocBlock(const std::string& heading, const std::string&
 // What differs from run to run: log times, the build and version, the root folder.
 std::string Normalized(std::string line, const std::string& root) {
     static const std::regex time(R"(\[\d{4}-\d\d-\d\dT[0-9:.]+Z\])");
-    static const std::regex build(R"(\([0-9a-f]{7,} @ [^)]*\))");
+    static const std::regex build(R"(\([0-9a-f]{7,}(-dirty)? @ [^)]*\))");
     static const std::regex version(R"(\bv\d+\.\d+\.\d+\b)");
     static const std::regex docRoot(R"(/tmp/kestrova-sim-[0-9a-f]+)");
     if (!root.empty()) {
