@@ -99,6 +99,8 @@ TEST(DocsTest, EveryTestTheDocsCiteExists) {
     }
     std::size_t checked = 0;
     for (const auto& page : fs::directory_iterator(kSource / "docs")) {
+        if (page.path().extension() != ".md")
+            continue;
         const std::string text = ReadFile(page.path());
         for (std::sregex_iterator at(text.begin(), text.end(), cited), end; at != end; ++at) {
             const std::string pattern = (*at)[1];
