@@ -43,9 +43,10 @@ build_sim() {
   )
 }
 
-# Filters the build's output: nothing while there is nothing to build; otherwise the announcement
-# once (unless $1 is 1: already made), then every line; on a terminal the progress lines
-# ("[N/M] …") overwrite each other.
+# Filters the build's output: nothing while there is nothing to build (every build checks the
+# globbed folders and reads the commit id, which alone is nothing to say); otherwise the
+# announcement once (unless $1 is 1: already made), then every line; on a terminal the progress
+# lines ("[N/M] …") overwrite each other.
 show_build_progress() {
   local said="$1" line tty=0 open=0 width=100
   if [ -t 1 ]; then
@@ -54,7 +55,8 @@ show_build_progress() {
   fi
   while IFS= read -r line; do
     case "$line" in
-      "[0/"*"] Re-checking globbed directories"* | "ninja: no work to do.") continue ;;
+      "[0/"*"] Re-checking globbed directories"* | "["*"] Reading the commit id of the source tree" | \
+        "ninja: no work to do.") continue ;;
     esac
     if [ "$said" -eq 0 ]; then
       echo "building the simulator (a few minutes the first time)…"

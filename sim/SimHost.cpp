@@ -3,6 +3,7 @@
 #include "NativeSignatures.h"
 #include "Registry.h"
 #include "Utf8Path.h"
+#include "model/GameBuilds.h"
 
 #include <bit>
 #include <cstring>
@@ -223,6 +224,14 @@ const std::uint64_t* Host::FindGlobal(int index) const {
 std::filesystem::path Host::ModulePath() const { return options_.root / "game" / PathFromUtf8(options_.moduleName); }
 
 std::filesystem::path Host::ExecutablePath() const { return options_.root / "game" / options_.exeName; }
+
+std::optional<FileVersion> Host::ExecutableFileVersion() const {
+    if (std::holds_alternative<NoVersionInformation>(options_.exeVersion))
+        return std::nullopt;
+    if (const auto* chosen = std::get_if<FileVersion>(&options_.exeVersion))
+        return *chosen;
+    return FileVersionOfBuild(options_.gameVersion);
+}
 
 void RegisterCoreNatives(Host& host) {
     host.RegisterNative(kNativeGetFrameTime,

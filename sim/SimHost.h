@@ -13,6 +13,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace sim {
@@ -57,10 +58,18 @@ struct TextureDraw {
     float sizeX, sizeY, centerX, centerY, posX, posY, rotation, screenHeightScaleFactor, r, g, b, a;
 };
 
+// A file version resource's four parts (1.0.3889.0).
+using FileVersion = std::array<std::uint16_t, 4>;
+// The game executable's version information: the build the game version names (the default), a
+// version of the caller's choice, or none at all.
+struct BuildOfGameVersion {};
+struct NoVersionInformation {};
+using ExeVersion = std::variant<BuildOfGameVersion, FileVersion, NoVersionInformation>;
+
 struct Options {
     std::filesystem::path root;  // the simulated machine's root folder
     int gameVersion = 102;
-    std::optional<std::array<std::uint16_t, 4>> exeVersion = std::array<std::uint16_t, 4>{1, 0, 3889, 0};
+    ExeVersion exeVersion;
     std::string moduleName = "Kestrova.asi";
     std::string exeName = "GameExe.exe";
     // The game's interface language: 0 English (US), 1 French, 2 German, ... 12 Chinese (simplified).
@@ -216,6 +225,8 @@ public:
     // --- plug-in module file -------------------------------------------------------------------
     [[nodiscard]] std::filesystem::path ModulePath() const;
     [[nodiscard]] std::filesystem::path ExecutablePath() const;
+    // The file version the game executable carries (Options::exeVersion); nullopt: none.
+    [[nodiscard]] std::optional<FileVersion> ExecutableFileVersion() const;
     [[nodiscard]] std::filesystem::path LocalAppData() const { return options_.root / "localappdata"; }
 
 private:

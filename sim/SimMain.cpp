@@ -36,7 +36,7 @@ constexpr const char* kOptionHelp =
     "  --keep-root           keep the temporary root after the run, to read its log and files\n"
     "  --game-version N      the game build number the host reports (default 102)\n"
     "  --exe-version A.B.C.D the game executable's file version, or none for no version information\n"
-    "                        (default 1.0.3889.0, the build of game version 102)\n"
+    "                        (default: the build --game-version names, 1.0.3889.0 for 102)\n"
     "  --module NAME         the plug-in module's file name, without folders (default Kestrova.asi)\n"
     "  --localappdata none   the Local AppData query yields no path\n"
     "  --language N          the game's interface language, 0 (English, the default) to 12\n"
@@ -71,10 +71,10 @@ int ToInt(const std::string& text, const std::string& option) {
     return value;
 }
 
-std::optional<std::array<std::uint16_t, 4>> ToExeVersion(const std::string& text) {
+ExeVersion ToExeVersion(const std::string& text) {
     if (text == "none")
-        return std::nullopt;
-    std::array<std::uint16_t, 4> parts{};
+        return NoVersionInformation{};
+    FileVersion parts{};
     std::size_t start = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::size_t end = i + 1 < parts.size() ? text.find('.', start) : text.size();

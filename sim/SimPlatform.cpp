@@ -112,7 +112,7 @@ std::optional<std::array<std::uint16_t, 4>> ExecutableFileVersion(const std::str
     const auto& host = sim::Host::Get();
     if (path != host.ExecutablePath().string())
         return std::nullopt;
-    return host.Config().exeVersion;
+    return host.ExecutableFileVersion();
 }
 
 bool IsKeyDown(int virtualKey) {

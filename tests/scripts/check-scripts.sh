@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the scripts promise their caller, checked from a folder outside the project after the linux
 # preset has been built (scripts/test runs this between the builds and the test runs):
-#   - configuring an unchanged tree again rewrites no build constant and scripts/sim builds nothing;
+#   - configuring and building an unchanged tree again rewrites no build constant (they are read at
+#     every build) and scripts/sim builds nothing;
 #   - scripts/sim called by a relative path from another folder takes the scenario, --root, --dump
 #     and the pictures and dumps the scenario names from that folder, and writes nothing into the
 #     project;
@@ -51,11 +52,11 @@ no_rebuild_when_nothing_changed() {
   [ -f "$info" ] || die "no $info: build the linux preset first"
   before="$(stat -c %Y.%s "$info")"
   (cd "$root" && cmake --preset linux >/dev/null) || die "configuring failed"
-  after="$(stat -c %Y.%s "$info")"
-  [ "$before" = "$after" ] || die "configuring again rewrote BuildInfo.h: $(cat "$info")"
   err="$(printf 'frames 1\n' | "$project/scripts/sim" --root "$work/empty-root" - 2>&1 >/dev/null)" ||
     die "scripts/sim failed: $err"
   [ -z "$err" ] || die "scripts/sim had something to build: $err"
+  after="$(stat -c %Y.%s "$info")"
+  [ "$before" = "$after" ] || die "configuring and building again rewrote BuildInfo.h: $(cat "$info")"
 }
 mkdir -p "$work/empty-root/game"
 check "scripts/sim builds nothing when nothing changed" no_rebuild_when_nothing_changed

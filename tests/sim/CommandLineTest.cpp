@@ -104,6 +104,28 @@ TEST(CommandLineTest, WithoutRootMakesOneAndPrintsItFirst) {
     }
 }
 
+// The game executable is the build --game-version names unless --exe-version says otherwise, in
+// either order on the command line.
+TEST(CommandLineTest, ExecutableVersionFollowsTheGameVersionUnlessGiven) {
+    const struct {
+        std::vector<std::string> args;
+        const char* logged;
+    } cases[] = {
+        {{"--game-version", "1012"}, "[Game] File version: 1.0.1158.13"},
+        {{"--game-version", "47"}, "[Game] File version: 1.0.1604.0"},
+        {{"--exe-version", "1.0.3586.0", "--game-version", "1012"}, "[Game] File version: 1.0.3586.0"},
+        {{"--game-version", "1012", "--exe-version", "none"}, "File version detection failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        TempRoot root;
+        const auto result = RunInRoot(root, "frames 1\n", c.args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string log = ReadFile(root.ModuleDataFolder() / "Kestrova.log");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+}
+
 // --help describes every option its usage line names, each on a line of its own.
 TEST(CommandLineTest, HelpDescribesEveryOptionOfTheUsage) {
     TempRoot work;

@@ -1,6 +1,7 @@
 // docs/simulator.md shows real runs: its interactive session and its run of examples/demo.scn are
 // run again, and every line the page shows must be what the simulator prints today ("…" alone on a
-// line stands for lines left out; times, build, version and the root's path aside).
+// line stands for lines left out; times, build, version and the root's path aside). Every command
+// the simulator lists in `help` is described in the page's scenario language.
 #include "support/SimRun.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 namespace simtest {
@@ -35,7 +37,7 @@ std::vector<std::string> DocBlock(const std::string& heading, const std::string&
 // What differs from run to run: log times, the build and version, the root folder.
 std::string Normalized(std::string line, const std::string& root) {
     static const std::regex time(R"(\[\d{4}-\d\d-\d\dT[0-9:.]+Z\])");
-    static const std::regex build(R"(\([0-9a-f]{7,} @ [^)]*\))");
+    static const std::regex build(R"(\([0-9a-f]{7,}(-dirty)? @ [^)]*\))");
     static const std::regex version(R"(\bv\d+\.\d+\.\d+\b)");
     static const std::regex docRoot(R"(/tmp/kestrova-sim-[0-9a-f]+)");
     if (!root.empty()) {
@@ -97,6 +99,8 @@ TEST(DocsTest, EveryTestTheDocsCiteExists) {
     }
     std::size_t checked = 0;
     for (const auto& page : fs::directory_iterator(kSource / "docs")) {
+        if (page.path().extension() != ".md")
+            continue;
         const std::string text = ReadFile(page.path());
         for (std::sregex_iterator at(text.begin(), text.end(), cited), end; at != end; ++at) {
             const std::string pattern = (*at)[1];
@@ -129,6 +133,51 @@ TEST(DocsTest, TestFilesHoldTheSuiteTheyAreNamedAfter) {
         EXPECT_TRUE(suites.contains(stem)) << file << " holds no suite " << stem;
         for (const auto& suite : suites)
             EXPECT_TRUE(suite.ends_with("Test")) << file << ": suite " << suite;
+    }
+}
+
+// The command names `help` lists: the words of each usage before its first argument ("print log",
+// "key" of "key down|up|tap NAME", "back" of "back [COUNT]").
+std::vector<std::string> ListedCommands() {
+    TempRoot root;
+    const auto result = RunInRoot(root, "help\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    static const std::regex word("[a-z][a-z-]*");
+    std::vector<std::string> names;
+    for (const std::string& line : Lines(result.out)) {
+        if (!line.starts_with("  ") || line.find(" — ") == std::string::npos)
+            continue;
+        std::istringstream usage(line.substr(0, line.find(" — ")));
+        std::string name;
+        for (std::string w; usage >> w && std::regex_match(w, word);)
+            name += (name.empty() ? "" : " ") + w;
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(DocsTest, EveryCommandIsDescribedInTheSimulatorPage) {
+    const std::vector<std::string> names = ListedCommands();
+    ASSERT_TRUE(std::find(names.begin(), names.end(), "print log") != names.end() &&
+                std::find(names.begin(), names.end(), "key") != names.end())
+        << "help's lines are not read as they are written";
+    // Each name read is a command: `help NAME` answers for every one.
+    std::string asks;
+    for (const auto& name : names)
+        asks += "help " + name + "\n";
+    TempRoot root;
+    const auto asked = RunInRoot(root, asks);
+    ASSERT_EQ(asked.status, 0) << asked.err;
+
+    // A command is described where its usage starts a span in backquotes: `print gear ID`, `leave`.
+    const std::string page = ReadFile(kSource / "docs" / "simulator.md");
+    const auto start = page.find("\n## Scenario language\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = page.substr(start, page.find("\n## ", start + 1) - start);
+    for (const auto& name : names) {
+        EXPECT_TRUE(section.find("`" + name + "`") != std::string::npos ||
+                    section.find("`" + name + " ") != std::string::npos)
+            << "docs/simulator.md describes no command " << name << " under \"Scenario language\"";
     }
 }
 

@@ -1,7 +1,8 @@
 // The player's readme (packaging/README.txt) against the plug-in itself: a fresh install from the
 // release files is started and the menu opened and closed twice; every line above INFO that the
 // log then holds is quoted in the readme, and they are the ones it announces. The readme names
-// the version the plug-in's banner gives and has a changelog entry for it.
+// the version the plug-in's banner gives and has a changelog entry for it, and the lines its check
+// after installing quotes are the lines the log starts with.
 #include "support/SimRun.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,40 @@ TEST(PlayerReadmeTest, NamesTheVersionOfTheBannerWithAChangelogEntry) {
     EXPECT_NE(readme.find("\nVersion " + version + "\n"), std::string::npos);
     EXPECT_NE(readme.find("\nChanges\n-------\n" + version + "\n"), std::string::npos)
         << "the newest changelog entry is not " << version;
+}
+
+// The log lines a readme section quotes (indented, starting with the time in brackets), without
+// their time stamps.
+std::vector<std::string> QuotedLogLines(const std::string& readme, const std::string& title) {
+    const auto at = readme.find("\n" + title + "\n" + std::string(title.size(), '-') + "\n");
+    std::vector<std::string> quoted;
+    if (at == std::string::npos)
+        return quoted;
+    static const std::regex logLine(R"(^ +\[\d{4}-[^\]]*Z\] (\[.{7}\] .*)$)");
+    std::smatch match;
+    for (const std::string& line : Lines(readme.substr(at + 1, readme.find("\n\n\n", at) - at))) {
+        if (std::regex_match(line, match, logLine))
+            quoted.push_back(match[1]);
+    }
+    return quoted;
+}
+
+// The build and the data folder differ from the readme's example; the rest is as the log has it.
+std::string WithoutBuildAndFolder(const std::string& entry) {
+    static const std::regex build(R"(\([0-9a-f]{7}(-dirty)? @ [^)]*\))");
+    static const std::regex folder("(Data path: ).*");
+    return std::regex_replace(std::regex_replace(entry, build, "(BUILD)"), folder, "$1FOLDER");
+}
+
+TEST(PlayerReadmeTest, CheckAfterInstallingQuotesTheFirstLinesOfTheLog) {
+    const auto quoted = QuotedLogLines(ReadFile(kPackaging / "README.txt"), "Checking that it loaded");
+    ASSERT_FALSE(quoted.empty());
+    TempRoot root;
+    ASSERT_EQ(RunInRoot(root, "frames 1\n").status, 0);
+    const std::vector<std::string> entries = LogEntries(root);
+    ASSERT_GE(entries.size(), quoted.size());
+    for (std::size_t i = 0; i < quoted.size(); ++i)
+        EXPECT_EQ(WithoutBuildAndFolder(quoted[i]), WithoutBuildAndFolder(entries[i]));
 }
 
 }  // namespace

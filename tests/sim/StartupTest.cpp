@@ -39,7 +39,7 @@ TEST(StartupTest, LogShowsAttachStartRestartAndDetachInOrder) {
     for (const auto& [label, message] : log)
         EXPECT_EQ(label, " INFO  ") << message;
     EXPECT_TRUE(std::regex_match(log[0].second,
-                                 std::regex(R"(Kestrova v\d+\.\d+\.\d+ \([0-9a-f]{7} @ \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\))")))
+                                 std::regex(R"(Kestrova v\d+\.\d+\.\d+ \([0-9a-f]{7}(-dirty)? @ \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\))")))
         << log[0].second;
     EXPECT_EQ(log[1].second, "[Script] Data path: " + root.ModuleDataFolder().string());
     const std::vector<std::string> rest{"[Script] Registered", "[Script] Started", "[Script] Restarted",

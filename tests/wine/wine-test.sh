@@ -118,7 +118,7 @@ expect_messages() {
   done
 }
 
-banner='\[ INFO  \] Kestrova v[0-9]+\.[0-9]+\.[0-9]+ \([0-9a-f]{7} @ [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\)'
+banner='\[ INFO  \] Kestrova v[0-9]+\.[0-9]+\.[0-9]+ \([0-9a-f]{7}(-dirty)? @ [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\)'
 lifecycle_lines=("[ INFO  ] [Script] Registered" "[ INFO  ] [Script] Started" "[ INFO  ] [Script] Restarted"
                  "[ INFO  ] [Script] Unregistered")
 

@@ -2,7 +2,9 @@
 // the two ratio presets; the settings_menu.ini the plug-in writes when there is none lists every key
 // and reads exactly as no file at all; both also with Windows line ends. The zip itself is
 // checked on the built DLL by the windows preset's release_zip test (tests/wine/check-release-zip.sh).
-// The player's readme lists every section in its contents and every model the base file changes.
+// The player's readme lists every section in its contents and every model the base file changes,
+// tells what a player needs beyond the reference (install from the zip, check it loaded, a game
+// update, uninstall, report a problem, the licence) and reads well in Notepad.
 #include "config/ConfigFile.h"
 #include "menu/Menu.h"
 #include "support/LogCapture.h"
@@ -13,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -174,6 +177,63 @@ TEST(ReleaseFilesTest, ReadmeContentsNameEverySectionInOrder) {
             contents.push_back(line.substr(2));
     }
     EXPECT_EQ(contents, titles);
+}
+
+// The text of a readme section: the lines after its title and dashes, up to the next title.
+std::string ReadmeSection(const std::vector<std::string>& lines, const std::string& title) {
+    std::string text;
+    bool inside = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const bool isTitle = !lines[i].empty() && lines[i + 1] == std::string(lines[i].size(), '-');
+        if (isTitle && inside)
+            break;
+        if (isTitle && lines[i] == title) {
+            inside = true;
+            ++i;
+            continue;
+        }
+        if (inside)
+            text += lines[i] + "\n";
+    }
+    return text;
+}
+
+TEST(ReleaseFilesTest, ReadmeTellsHowToInstallCheckUpdateUninstallAndReport) {
+    const auto lines = ReadmeLines();
+    const struct {
+        const char* section;
+        std::vector<const char*> tells;
+    } sections[] = {
+        // ScriptHookV stops with every game update: the commonest reason a plug-in stops loading.
+        {"Requirements", {"ScriptHookV", "dinput8.dll", "after every game update"}},
+        // The zip is unpacked into the game folder as it is, and the readme lands there too.
+        {"Installing", {"unpacked into the game folder", "Kestrova.asi", "Kestrova\\Configs\\", "Kestrova-README.txt"}},
+        {"Checking that it loaded", {"Kestrova.log", "[Script] Started", "menu key"}},
+        {"When the game updates", {"ScriptHookV", "dinput8.dll"}},
+        // The Kestrova folder holds the player's saves: keep them before deleting it.
+        {"Uninstalling", {"Kestrova\\Configs", "Keep", "Kestrova.asi", "%LOCALAPPDATA%\\Orvessa\\Kestrova"}},
+        {"Reporting a problem", {"the page you downloaded Kestrova from", "Kestrova.log", "settings_menu.ini"}},
+        {"Licence and credits", {"MIT licence", "Kestrova-LICENSE.txt", "Kestrova-THIRD-PARTY.txt"}},
+    };
+    for (const auto& [section, tells] : sections) {
+        SCOPED_TRACE(section);
+        const std::string text = ReadmeSection(lines, section);
+        ASSERT_FALSE(text.empty()) << "no section " << section;
+        for (const char* what : tells)
+            EXPECT_NE(text.find(what), std::string::npos) << what;
+    }
+}
+
+// Notepad shows it as written: plain ASCII without tabs (no encoding to guess, no tab stops to
+// differ), every line under 100 characters. The zip gives it CR LF line ends (release_zip checks).
+TEST(ReleaseFilesTest, ReadmeIsPlainTextForNotepad) {
+    const auto lines = ReadmeLines();
+    ASSERT_FALSE(lines.empty());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + lines[i]);
+        EXPECT_LT(lines[i].size(), 100u);
+        EXPECT_TRUE(std::all_of(lines[i].begin(), lines[i].end(), [](char c) { return c >= 0x20 && c < 0x7f; }));
+    }
 }
 
 TEST(ReleaseFilesTest, ReadmeListsEveryModelTheBaseFileChanges) {

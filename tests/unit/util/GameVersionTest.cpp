@@ -20,7 +20,7 @@ protected:
     }
 
     // Runs the detection for a version; returns the log lines.
-    std::vector<std::string> Run(int version, std::optional<std::array<std::uint16_t, 4>> exeVersion = std::array<std::uint16_t, 4>{1, 0, 3586, 0}) {
+    std::vector<std::string> Run(int version, sim::ExeVersion exeVersion = sim::FileVersion{1, 0, 3586, 0}) {
         sim::Options options = saved;
         options.gameVersion = version;
         options.exeVersion = exeVersion;
@@ -81,7 +81,7 @@ TEST_F(GameVersionTest, ExecutableWithoutVersionInformation) {
         "[ ERROR ] File version detection failed",
         "[ INFO  ] [Game] File version: 0.0.0.0",
     };
-    EXPECT_EQ(Run(102, std::nullopt), expected);
+    EXPECT_EQ(Run(102, sim::NoVersionInformation{}), expected);
 }
 
 TEST(GameVersionNamesTest, AnyNumberIsSafe) {

@@ -1,0 +1,23 @@
+# Writes the first ```cpp block after a heading of a Markdown page to a source file, so the build
+# compiles a page's example as it is written (cmake -P, at build time, when the page changes).
+#   cmake -DPAGE=docs/x.md -DHEADING="## A heading" -DOUTPUT=example.cpp -P ExtractDocCode.cmake
+file(STRINGS ${PAGE} _lines ENCODING UTF-8)
+set(_state heading)
+set(_code "")
+foreach(_line IN LISTS _lines)
+  if(_state STREQUAL heading AND _line STREQUAL HEADING)
+    set(_state fence)
+  elseif(_state STREQUAL fence AND _line STREQUAL "```cpp")
+    set(_state code)
+  elseif(_state STREQUAL code)
+    if(_line STREQUAL "```")
+      set(_state done)
+      break()
+    endif()
+    string(APPEND _code "${_line}\n")
+  endif()
+endforeach()
+if(NOT _state STREQUAL done)
+  message(FATAL_ERROR "${PAGE}: no complete ```cpp block after \"${HEADING}\"")
+endif()
+file(WRITE ${OUTPUT} "// Taken from ${PAGE} (\"${HEADING}\") by the build.\n${_code}")
