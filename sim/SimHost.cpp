@@ -79,6 +79,7 @@ void Host::Reset() {
     entry_ = nullptr;
     wakeAtMs_ = 0;
     firstFrameWaitMs_.reset();
+    frameBlockedMs_ = 0;
     model_.Reset();
 }
 
@@ -170,8 +171,14 @@ void Host::RestartScript() {
     fiber_->Start(entry_);
 }
 
+void Host::Block(double ms) {
+    timeMs_ += ms;
+    frameBlockedMs_ += ms;
+}
+
 void Host::RunFrame() {
     lastFrameCalls_.clear();
+    frameBlockedMs_ = 0;
     ++frame_;
     timeMs_ += 1000.0 / fps_;
     for (const auto& step : frameSteps_)

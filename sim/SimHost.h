@@ -174,6 +174,11 @@ public:
     [[nodiscard]] double ElapsedMs() const { return timeMs_ - kStartTimeMs; }
     // Advances virtual time without running a frame (a blocking sleep on the script fiber).
     void AdvanceTime(double ms) { timeMs_ += ms; }
+    // A sleep on the script fiber: time advances, no frame runs, and the frame counts it as
+    // blocked time (the game draws nothing and loads nothing meanwhile).
+    void Block(double ms);
+    // Milliseconds the running (or last) frame has been blocked by sleeps on the script fiber.
+    [[nodiscard]] double FrameBlockedMs() const { return frameBlockedMs_; }
     // Called at the start of every frame, before the script runs (the world's step).
     void AddFrameStep(std::function<void()> step) { frameSteps_.push_back(std::move(step)); }
     // Called at the end of every frame, after the script has run (what a frame left behind).
@@ -254,6 +259,7 @@ private:
     // The machine has been up for a while when the game starts: tick counts are never small.
     static constexpr double kStartTimeMs = 1'000'000.0;
     double timeMs_ = kStartTimeMs;
+    double frameBlockedMs_ = 0;
     std::vector<std::function<void()>> frameSteps_;
     std::vector<std::function<void()>> frameEndSteps_;
     std::map<int, std::unique_ptr<std::uint64_t>> globals_;

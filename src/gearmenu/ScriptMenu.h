@@ -40,11 +40,16 @@ public:
     CScriptMenu& operator=(const CScriptMenu&) = delete;
 
     // Once per frame, with what the bodies work on.
+    // One body a frame: a body that enters another submenu has drawn its own rows already, so the
+    // submenu it entered is drawn from the next frame on, never over it.
     void Tick(T& state) {
         menu_.CheckKeys();
+        const std::string shown = menu_.GetCurrentMenuName();
         for (CSubmenu& submenu : submenus_) {
-            if (submenu.Name == menu_.GetCurrentMenuName())
+            if (submenu.Name == shown) {
                 submenu.Body(menu_, state);
+                break;
+            }
         }
         menu_.EndMenu();
     }

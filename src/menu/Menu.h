@@ -236,9 +236,13 @@ private:
     [[nodiscard]] std::vector<std::string> wrapText(float maxWidth, std::string_view text, float scale, int font,
                                                     std::size_t maxLines = SIZE_MAX, float wordLimit = 0.0f) const;
     // The lines of a left-aligned block whose first line's top is `top`, one every `lineHeight`:
-    // those that start above the bottom of the screen, no word longer than the screen can show.
+    // those whose line ends above `bottom`, no word longer than the screen can show.
     [[nodiscard]] std::vector<std::string> wrapShown(float maxWidth, std::string_view text, float scale, int font,
-                                                     float top, float lineHeight) const;
+                                                     float top, float lineHeight, float bottom) const;
+    // The lowest y, as the menu places its draws, that still lies in the player's safe zone: the host
+    // moves the menu's draws in by the zone's margin, (1 - size) / 2, so this is the zone's size
+    // (1 at its largest). Asked of the host each time.
+    [[nodiscard]] float shownBottom() const;
     // A text grows no narrower as it grows longer: the first of its starts of 256, 512, 1024, ...
     // bytes (cut between characters) that is wider than maxWidth, beyond which nothing of a
     // left-aligned text within maxWidth can be shown; the whole text when none is.
@@ -266,7 +270,7 @@ private:
     void drawOptionPlusExtras(const std::vector<std::string>& extras, const std::string& title,
                               const PanelChart* chart = nullptr);
     void drawOptionPlusTitle(const std::string& title);
-    void drawOptionPlusText(const std::string& line, float& h);
+    void drawOptionPlusText(const std::string& line, float& h, float bottom);
     void drawOptionPlusSprite(const std::string& line, float& h);
     void drawOptionPlusImage(const std::string& line, float& h);
     void drawOptionPlusFormatError(const std::string& line, float& h);

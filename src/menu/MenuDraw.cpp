@@ -130,12 +130,19 @@ std::vector<std::string> Menu::wrapText(float maxWidth, std::string_view text, f
     return CarryColours(std::move(lines));
 }
 
+float Menu::shownBottom() const {
+    const float size = Native::Float(Natives::kSafeZoneSize);
+    // A size no display setting gives keeps the whole screen.
+    return std::isfinite(size) && size >= 0.5f && size <= 1.0f ? size : kScreenExtent;
+}
+
 std::vector<std::string> Menu::wrapShown(float maxWidth, std::string_view text, float scale, int font, float top,
-                                         float lineHeight) const {
-    // Lines i = 0, 1, ... start at top + i x lineHeight; those from the bottom on are never seen.
+                                         float lineHeight, float bottom) const {
+    // Lines i = 0, 1, ... take top + i x lineHeight to the next; one that would end below the
+    // bottom is left out, so nothing runs past the safe zone.
     std::size_t maxLines = kMaxShownLines;
     if (lineHeight > 0.0f) {
-        const float rows = std::ceil((kScreenExtent - top) / lineHeight);
+        const float rows = std::floor((bottom - top) / lineHeight + 1e-4f);
         maxLines = rows > 0.0f ? static_cast<std::size_t>(std::min(rows, static_cast<float>(kMaxShownLines))) : 0;
     }
     return wrapText(maxWidth, text, scale, font, maxLines, std::max(kScreenExtent, maxWidth));
@@ -153,11 +160,17 @@ void Menu::fitTitle(std::string& title, float& scale, float startScale) const {
         }
         const std::vector<std::string> lines = wrapText(available, title, scale, titleFont);
         title.clear();
+        float widest = 0.0f;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i > 0)
                 title += '\n';
             title += lines[i];
+            widest = std::max(widest, measureText(lines[i], scale, titleFont));
         }
+        // A word wider than the menu (a narrow menu on a wide screen) makes the title smaller still,
+        // so that no line runs over the menu's edges into the side panel or off the screen.
+        if (widest > available)
+            scale *= available / widest;
         return;
     }
 }
@@ -274,10 +287,13 @@ void Menu::drawMenuDetails() {
 
 void Menu::drawMenuDetails(const std::vector<std::string>& lines, float y0) {
     const float scale = rowTextScale();
+    // The background reaches (optionHeight - detailLineHeight) below the last line.
+    const float bottom = shownBottom() - (optionHeight - detailLineHeight);
     std::vector<std::string> wrapped;
     for (const std::string& line : lines) {
         const float top = y0 + static_cast<float>(wrapped.size()) * detailLineHeight;
-        std::vector<std::string> part = wrapShown(menuWidth, line, scale, optionsFont, top, detailLineHeight);
+        std::vector<std::string> part =
+            wrapShown(menuWidth, line, scale, optionsFont, top, detailLineHeight, bottom);
         wrapped.insert(wrapped.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     for (std::size_t i = 0; i < wrapped.size(); ++i)
@@ -299,13 +315,14 @@ void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const st
         queueRect(DrawLayer::Bar, menuX + menuWidth, menuY + titleHeight + subtitleCentreOffset, menuWidth,
                   subtitleHeight, kBlack);
     float h = 0.0f;
+    const float bottom = shownBottom();
     for (const std::string& line : extras) {
         if (line.starts_with(imgPrefix))
             drawOptionPlusImage(line, h);
         else if (line.starts_with(sprPrefix))
             drawOptionPlusSprite(line, h);
         else
-            drawOptionPlusText(line, h);
+            drawOptionPlusText(line, h, bottom);
     }
     if (chart)
         drawPanelChart(*chart, h);
@@ -323,10 +340,10 @@ void Menu::drawOptionPlusTitle(const std::string& title) {
                 titleBackgroundColor);
 }
 
-void Menu::drawOptionPlusText(const std::string& line, float& h) {
+void Menu::drawOptionPlusText(const std::string& line, float& h, float bottom) {
     const float top = menuY + headerEndY + h;
     const std::vector<std::string> lines =
-        wrapShown(menuWidth, line, rowTextScale(), optionsFont, top, 0.8f * optionHeight);
+        wrapShown(menuWidth, line, rowTextScale(), optionsFont, top, 0.8f * optionHeight, bottom);
     for (std::size_t i = 0; i < lines.size(); ++i)
         queueText(DrawLayer::Text, lines[i], optionsFont, rightEdge() + margin,
                   top + static_cast<float>(i) * 0.8f * optionHeight, optionTextSize, optionsTextColor, 1);
