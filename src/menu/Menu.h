@@ -274,10 +274,8 @@ private:
     void drawOptionPlusSprite(const std::string& line, float& h);
     void drawOptionPlusImage(const std::string& line, float& h);
     void drawOptionPlusFormatError(const std::string& line, float& h);
-    void drawPanelChart(const PanelChart& chart, float& h);
-    // How far down from the menu's origin the host's safe zone ends: the menu is drawn anchored to
-    // the zone's top left corner, so its size.
-    [[nodiscard]] float safeZoneBottom() const;
+    // The chart under the panel's lines, ending at or above `bottom` (shownBottom()).
+    void drawPanelChart(const PanelChart& chart, float& h, float bottom);
     void drawLayers();
     void drawButtonHints();
 };

@@ -3,9 +3,6 @@
 // edges or the bottom of the safe zone, and no text over another.
 #include "menu/Menu.h"
 
-#include "host/Native.h"
-#include "menu/MenuNatives.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -19,10 +16,6 @@ namespace {
 
 // A plot squeezed below this share of the height it asked for says nothing: it is left out.
 constexpr float kSmallestPlotShare = 0.4f;
-// The host's safe zone runs from 1 (the whole screen) down to about 0.85; a reading outside what
-// any setting gives is taken as the whole screen.
-constexpr float kSmallestSafeZone = 0.5f;
-constexpr float kWholeScreen = 1.0f;
 // The plot keeps at least this share of the panel's width when ticks ask for room beside it.
 constexpr float kNarrowestPlot = 0.5f;
 // Texts closer than this are taken as touching: places found by sums of widths may differ from
@@ -142,14 +135,7 @@ void PlaceTicks(const std::vector<Measured>& ticks, const Span& span, TextLine& 
 
 }  // namespace
 
-float Menu::safeZoneBottom() const {
-    // The menu is drawn anchored to the safe zone's top left corner, so the zone's bottom edge lies
-    // at its size down from the menu's origin.
-    const float size = Native::Float(Natives::kSafeZoneSize);
-    return Finite(size) && size >= kSmallestSafeZone && size <= kWholeScreen ? size : kWholeScreen;
-}
-
-void Menu::drawPanelChart(const PanelChart& chart, float& h) {
+void Menu::drawPanelChart(const PanelChart& chart, float& h, float bottom) {
     if (!(chart.plotHeight > 0.0f) || !Finite(chart.plotHeight))
         return;
     const float lineHeight = 0.8f * optionHeight;
@@ -157,7 +143,7 @@ void Menu::drawPanelChart(const PanelChart& chart, float& h) {
     const float width = menuWidth - 2.0f * margin;
     const float top = menuY + headerEndY + h + margin;
     // The line above, the plot, the line under it and a margin below end above the safe zone's bottom.
-    const float room = safeZoneBottom() - top - 2.0f * lineHeight - margin;
+    const float room = bottom - top - 2.0f * lineHeight - margin;
     const float plotHeight = std::min(chart.plotHeight, room);
     if (!(width > 0.0f) || !(plotHeight >= kSmallestPlotShare * chart.plotHeight))
         return;
