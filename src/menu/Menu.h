@@ -21,9 +21,10 @@
 
 namespace Varnel {
 
-// A picture for the side panel, under its text lines: filled boxes and short texts placed in
-// fractions of the plot (0, 0 its top left corner, 1, 1 its bottom right), drawn with the host's
-// rectangles and texts and kept inside the panel whatever the screen.
+// A picture for the side panel, under its text lines: filled boxes placed in fractions of the plot
+// (0, 0 its top left corner, 1, 1 its bottom right), drawn with the host's rectangles, and short
+// texts on a line above and a line under the plot. Everything stays inside the panel and above the
+// bottom of the safe zone, and no text is drawn over another.
 struct PanelChart {
     struct Box {
         float left;
@@ -32,12 +33,24 @@ struct PanelChart {
         float bottom;
         Color color;
     };
-    // A text centred on x whose top is at y; y = 1 puts it on the line under the plot.
+    // The two lines of texts, above and under the plot.
+    enum class Row { Above, Below };
+    // How a text finds its place across its line.
+    enum class Place {
+        // Centred on x when that is free, else at the free place nearest to it; left out when its
+        // line has no room left. Placed in the order given, after the ticks.
+        Near,
+        // An axis label, centred on x or not at all. A row's ticks are thinned evenly (every second,
+        // every third, ...) until none comes near another; the last tick always stays. The plot is
+        // made narrower, when needed, so that a tick's text fits in the panel centred on its tick.
+        Tick,
+    };
     struct Label {
         std::string text;
-        float x;
-        float y;
+        float x;  // across the plot
+        Row row;
         Color color;
+        Place place = Place::Near;
     };
     float plotHeight = 0.0f;     // share of the screen's height; 0 draws nothing
     std::vector<Box> boxes;      // in order: each over the ones before it
@@ -280,7 +293,8 @@ private:
     void drawOptionPlusSprite(const std::string& line, float& h);
     void drawOptionPlusImage(const std::string& line, float& h);
     void drawOptionPlusFormatError(const std::string& line, float& h);
-    void drawPanelChart(const PanelChart& chart, float& h);
+    // The chart under the panel's lines, ending at or above `bottom` (shownBottom()).
+    void drawPanelChart(const PanelChart& chart, float& h, float bottom);
     void drawLayers();
     void drawButtonHints();
 };

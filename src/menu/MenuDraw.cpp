@@ -366,7 +366,7 @@ void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const st
             drawOptionPlusText(line, h, bottom);
     }
     if (chart)
-        drawPanelChart(*chart, h);
+        drawPanelChart(*chart, h, bottom);
     queueSprite(DrawLayer::Background, backgroundTextureIndex, menuX + menuWidth, menuY + headerEndY + 0.5f * h,
                 menuWidth, h, 0.0f, optionsBackgroundColor);
 }

@@ -165,11 +165,12 @@ TEST(GearChartScenarioTest, ChartStaysInsideThePanelOnEveryScreen) {
     }
 }
 
-// The loaded record's gearing is drawn faintly, under the new one, only while they differ.
-TEST(GearChartScenarioTest, OldGearingIsDrawnFaintlyBehindAChange) {
+// The loaded record's gearing is drawn in a pale grey (the axes are white), under the new one, only
+// while they differ.
+TEST(GearChartScenarioTest, OldGearingIsDrawnBehindAChange) {
     const auto faint = [](const nlohmann::json& r) {
         const auto& c = r["rgba"];
-        return c[0] == c[1] && c[1] == c[2] && c[0].get<int>() < 255 && c[3].get<int>() < 128;
+        return c[0] == c[1] && c[1] == c[2] && c[0].get<int>() < 255;
     };
     const std::string config = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>adder</ModelName>\n\t<PlateText>"
                                "autoload_model</PlateText>\n\t<Description>five</Description>\n\t<TopGear>5</TopGear>"
