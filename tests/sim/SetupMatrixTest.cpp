@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -21,6 +22,12 @@ struct PlayerSetup {
     const char* unit;
     const char* input;
 };
+
+// How a run's setup reads in the test's name and its messages.
+void PrintTo(const PlayerSetup& s, std::ostream* out) {
+    *out << s.scenario << " " << s.width << "x" << s.height << " safe zone " << s.safeZone << " " << s.unit << " "
+         << s.input;
+}
 
 constexpr std::array<const char*, 3> kScenarios = {"menu-walkthrough", "story", "ten-gears-and-cvt"};
 constexpr std::array<std::array<int, 2>, 5> kScreens = {{{1920, 1080}, {1680, 1050}, {2560, 1080}, {1024, 768},
