@@ -80,6 +80,10 @@ public:
     // Draws the queued frame and applies the per-frame effects on the game; nothing when closed.
     void EndMenu();
     [[nodiscard]] const std::string& GetCurrentMenuName() const { return currentMenuName; }
+    // Forgets what this frame's body has queued so far (draws, details): a body that entered
+    // another submenu laid out its later rows with that submenu's row, so its drawing is dropped
+    // and the entered submenu's body draws the frame instead.
+    void DiscardFrame();
 
     // --- body operations -------------------------------------------------------------------------
     // Starts the frame's layout: resets the row count and position. Call before any option.
@@ -226,15 +230,22 @@ private:
     void playNavigationSound() const;
     void blockGameControls() const;
     void writeSelectorGlobal(std::uint64_t value) const;
-    Row addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails);
+    // Counts and lays out a row; its text is shortened to end before `rightRoom`, the width at the
+    // menu's right edge that the row's value, check box or submenu marker takes.
+    Row addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails,
+               float rightRoom = 0.0f);
     bool stepIndex(int& index, int max);
 
     // --- drawing -------------------------------------------------------------------------------------
     [[nodiscard]] float measureText(const std::string& text, float scale, int font) const;
-    // Lines of `text` broken at spaces within maxWidth; at most maxLines of them, and words wider than
-    // wordLimit (when it is above 0) cut to their visible prefix.
+    // Lines of `text` broken at spaces within maxWidth; at most maxLines of them. When wordLimit is
+    // above 0 (text to be shown), words wider than wordLimit are cut to their visible prefix and a
+    // word wider than maxWidth is broken into pieces that fit.
     [[nodiscard]] std::vector<std::string> wrapText(float maxWidth, std::string_view text, float scale, int font,
                                                     std::size_t maxLines = SIZE_MAX, float wordLimit = 0.0f) const;
+    // Bytes of the longest start of `word`, whole characters, no wider than maxWidth; at least one
+    // character.
+    [[nodiscard]] std::size_t fittingPrefix(std::string_view word, float maxWidth, float scale, int font) const;
     // The lines of a left-aligned block whose first line's top is `top`, one every `lineHeight`:
     // those whose line ends above `bottom`, no word longer than the screen can show.
     [[nodiscard]] std::vector<std::string> wrapShown(float maxWidth, std::string_view text, float scale, int font,
@@ -264,7 +275,15 @@ private:
     void queueSprite(DrawLayer layer, std::string dict, std::string name, float x, float y, float width,
                      float height, float rotation, Color color);
     void queueRect(DrawLayer layer, float x, float y, float width, float height, Color color);
-    void drawOptionValue(const std::string& text, const Row& row, int arrows);
+    // A row's value as drawOptionValue lays it out: the text's width, each arrow's width (0 without
+    // arrows), and the room from the menu's right edge to the left arrow or the text's start.
+    struct ValueLayout {
+        float width = 0.0f;
+        float arrowWidth = 0.0f;
+        float room = 0.0f;
+    };
+    [[nodiscard]] ValueLayout layoutOptionValue(const std::string& text, int arrows);
+    void drawOptionValue(const std::string& text, const ValueLayout& value, const Row& row);
     void drawMenuDetails();
     void drawMenuDetails(const std::vector<std::string>& lines, float y0);
     void drawOptionPlusExtras(const std::vector<std::string>& extras, const std::string& title,

@@ -102,6 +102,31 @@ std::string_view Menu::visiblePrefix(std::string_view text, float maxWidth, floa
     return text;
 }
 
+std::size_t Menu::fittingPrefix(std::string_view word, float maxWidth, float scale, int font) const {
+    const auto width = [&](std::size_t size) { return measureText(std::string(word.substr(0, size)), scale, font); };
+    const float whole = width(word.size());
+    if (whole <= maxWidth)
+        return word.size();
+    // From the share of the width that fits, then a character at a time either way.
+    std::size_t size = Utf8PrefixSize(word, static_cast<std::size_t>(static_cast<float>(word.size()) * maxWidth / whole));
+    while (size > 0 && width(size) > maxWidth)
+        size -= LastUtf8CharacterSize(word.substr(0, size));
+    while (size < word.size()) {
+        std::size_t next = size + 1;
+        while (next < word.size() && IsUtf8Continuation(word[next]))
+            ++next;
+        if (width(next) > maxWidth)
+            break;
+        size = next;
+    }
+    if (size == 0) {  // not even one character fits: one a line all the same
+        size = 1;
+        while (size < word.size() && IsUtf8Continuation(word[size]))
+            ++size;
+    }
+    return size;
+}
+
 std::vector<std::string> Menu::wrapText(float maxWidth, std::string_view text, float scale, int font,
                                         std::size_t maxLines, float wordLimit) const {
     std::vector<std::string> lines;
@@ -116,15 +141,22 @@ std::vector<std::string> Menu::wrapText(float maxWidth, std::string_view text, f
         pos = stop + 1;
         if (wordLimit > 0.0f)
             word = visiblePrefix(word, wordLimit, scale, font);
-        const std::string wordText(word);
-        if (maxWidth < measureText(wordText, scale, font) + measureText(line, scale, font)) {
-            lines.push_back(line);
-            line.clear();
-            if (lines.size() == maxLines)
-                return CarryColours(std::move(lines));
-        }
-        line += wordText;
-        line += ' ';
+        // Shown text breaks a word wider than the block (a long file name on a narrow menu) into
+        // pieces that fit, one a line, rather than run it over the block's edge.
+        do {
+            const std::string_view piece = word.substr(0, wordLimit > 0.0f ? fittingPrefix(word, maxWidth, scale, font)
+                                                                           : word.size());
+            word.remove_prefix(piece.size());
+            const std::string wordText(piece);
+            if (maxWidth < measureText(wordText, scale, font) + measureText(line, scale, font)) {
+                lines.push_back(line);
+                line.clear();
+                if (lines.size() == maxLines)
+                    return CarryColours(std::move(lines));
+            }
+            line += wordText;
+            line += ' ';
+        } while (!word.empty());
     }
     lines.push_back(line);
     return CarryColours(std::move(lines));
@@ -239,18 +271,27 @@ void Menu::Subtitle(const std::string& text) {
 
 // --- values --------------------------------------------------------------------------------------------
 
-void Menu::drawOptionValue(const std::string& text, const Row& row, int arrows) {
-    const float width = measureText(text, rowTextScale(), optionsFont);
-    float arrowWidth = 0.0f;
+Menu::ValueLayout Menu::layoutOptionValue(const std::string& text, int arrows) {
+    ValueLayout value;
+    value.width = measureText(text, rowTextScale(), optionsFont);
     if (arrows > 0) {
-        arrowWidth = 0.025f / screenRatio();
-        const Color arrowColor = row.highlighted ? kBlack : kWhite;
-        queueSprite(DrawLayer::Icon, "commonmenu", "arrowleft", rightEdge() - rightInset - width - arrowWidth,
-                    row.centre, arrowWidth, 0.025f, 0.0f, arrowColor);
-        queueSprite(DrawLayer::Icon, "commonmenu", "arrowright", rightEdge() - rightInset, row.centre, arrowWidth,
-                    0.025f, 0.0f, arrowColor);
+        value.arrowWidth = 0.025f / screenRatio();
+        value.room = rightInset + value.width + 1.5f * value.arrowWidth;  // to the left arrow's left edge
+    } else {
+        value.room = 0.5f * rightInset + value.width;
     }
-    queueText(DrawLayer::Text, text, optionsFont, 0.5f * rightInset + arrowWidth, row.top, optionTextSize,
+    return value;
+}
+
+void Menu::drawOptionValue(const std::string& text, const ValueLayout& value, const Row& row) {
+    if (value.arrowWidth > 0.0f) {
+        const Color arrowColor = row.highlighted ? kBlack : kWhite;
+        queueSprite(DrawLayer::Icon, "commonmenu", "arrowleft", rightEdge() - rightInset - value.width - value.arrowWidth,
+                    row.centre, value.arrowWidth, 0.025f, 0.0f, arrowColor);
+        queueSprite(DrawLayer::Icon, "commonmenu", "arrowright", rightEdge() - rightInset, row.centre,
+                    value.arrowWidth, 0.025f, 0.0f, arrowColor);
+    }
+    queueText(DrawLayer::Text, text, optionsFont, 0.5f * rightInset + value.arrowWidth, row.top, optionTextSize,
               row.highlighted ? optionsTextSelectColor : optionsTextColor, 2);
 }
 

@@ -400,11 +400,20 @@ TEST(MenuRenderingTest, LongTextsAreLaidOutOnlyAsFarAsTheScreenShows) {
     ASSERT_GE(texts.size(), 2u);
     EXPECT_TRUE(giant.starts_with(texts[1])) << "the subtitle";
     EXPECT_GT(sim::TextWidth(texts[1], 0, rowScale), 1.0f);
-    const auto detail = std::find_if(texts.begin(), texts.end(),
-                                     [](const std::string& t) { return t.starts_with("gg") && t.ends_with(' '); });
+    // The cut word of the details is broken into lines of the menu's width, as far as the screen
+    // reaches, and the next detail line follows.
+    auto detail = std::find_if(texts.begin(), texts.end(),
+                               [](const std::string& t) { return t.starts_with("gg") && t.ends_with(' '); });
     ASSERT_NE(detail, texts.end());
-    EXPECT_GT(sim::TextWidth(*detail, 0, rowScale), 1.0f);
-    EXPECT_EQ(*(detail + 1), "after ") << "the detail line after the cut word";
+    float shownWidth = 0.0f;
+    for (; detail != texts.end() && detail->starts_with("g"); ++detail) {
+        const std::string piece = detail->substr(0, detail->find(' '));
+        EXPECT_LE(sim::TextWidth(piece, 0, rowScale), 0.225f + 1e-5f) << "within the menu's width";
+        shownWidth += sim::TextWidth(piece, 0, rowScale);
+    }
+    EXPECT_GT(shownWidth, 1.0f);
+    ASSERT_NE(detail, texts.end());
+    EXPECT_EQ(*detail, "after ") << "the detail line after the cut word";
 }
 
 // A player whose safe zone is smaller sees the details and the side panel end above its bottom: the
