@@ -75,6 +75,20 @@ struct Frame {
     }
 };
 
+// A configuration file that loads for every car of `model`: `gears` forward gears from 3.3 down in
+// steps of `step`, reverse -3.3.
+std::string ModelConfig(const std::string& model, const std::string& description, int gears, double driveMaxVel,
+                        double step) {
+    std::string config = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>" + model +
+                         "</ModelName>\n\t<PlateText>autoload_model</PlateText>\n\t<Description>" + description +
+                         "</Description>\n\t<TopGear>" + std::to_string(gears) + "</TopGear>\n\t<DriveMaxVel>" +
+                         std::to_string(driveMaxVel) + "</DriveMaxVel>\n\t<Gear0>-3.3</Gear0>\n";
+    for (int gear = 1; gear <= gears; ++gear)
+        config += "\t<Gear" + std::to_string(gear) + ">" + std::to_string(3.3 - step * gear) + "</Gear" +
+                  std::to_string(gear) + ">\n";
+    return config + "</Vehicle>\n";
+}
+
 Frame RunAndRead(const std::string& scenario, const std::string& settings = "") {
     TempRoot root;
     if (!settings.empty())
@@ -208,15 +222,8 @@ TEST(GearChartScenarioTest, OldGearingIsDrawnBehindAChange) {
 
 // The most the chart draws: ten gears over a loaded nine, each drawn twice, with the menu's own.
 TEST(GearChartScenarioTest, TenGearsOverNineStayWithinThePluginsRectangles) {
-    std::string config = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>adder</ModelName>\n\t<PlateText>"
-                         "autoload_model</PlateText>\n\t<Description>nine</Description>\n\t<TopGear>9</TopGear>\n\t"
-                         "<DriveMaxVel>60</DriveMaxVel>\n\t<Gear0>-3.3</Gear0>\n";
-    for (int gear = 1; gear <= 9; ++gear)
-        config += "\t<Gear" + std::to_string(gear) + ">" + std::to_string(3.3 - 0.28 * gear) + "</Gear" +
-                  std::to_string(gear) + ">\n";
-    config += "</Vehicle>\n";
     TempRoot root;
-    root.Write("game/Kestrova/Configs/adder.xml", config);
+    root.Write("game/Kestrova/Configs/adder.xml", ModelConfig("adder", "nine", 9, 60.0, 0.28));
     const auto result = RunInRoot(root, OpenIn("adder gears=9") + kOpenEdit + Tap("RIGHT") + "print view\n",
                                   {"--dump", "state.json"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -228,15 +235,8 @@ TEST(GearChartScenarioTest, TenGearsOverNineStayWithinThePluginsRectangles) {
 // print the CVT's range, and the chart's coloured lines end at the speed of its high range ratio
 // the lines print (read on the chart's own speed axis).
 TEST(GearChartScenarioTest, CvtOverALoadedRecordOfSeveralGearsTellsTheSameStoryInLinesAndChart) {
-    std::string config = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>faggio</ModelName>\n\t<PlateText>"
-                         "autoload_model</PlateText>\n\t<Description>six</Description>\n\t<TopGear>6</TopGear>\n\t"
-                         "<DriveMaxVel>25</DriveMaxVel>\n\t<Gear0>-3.3</Gear0>\n";
-    for (int gear = 1; gear <= 6; ++gear)
-        config += "\t<Gear" + std::to_string(gear) + ">" + std::to_string(3.3 - 0.45 * gear) + "</Gear" +
-                  std::to_string(gear) + ">\n";
-    config += "</Vehicle>\n";
     TempRoot root;
-    root.Write("game/Kestrova/Configs/faggio.xml", config);
+    root.Write("game/Kestrova/Configs/faggio.xml", ModelConfig("faggio", "six", 6, 25.0, 0.45));
     // Top gear down to one, then Custom CVT on.
     const auto result = RunInRoot(root, OpenIn(kOneGear) + kOpenEdit + Tap("LEFT", 5) + Tap("DOWN", 2) +
                                             Tap("RETURN") + "print view\n",
