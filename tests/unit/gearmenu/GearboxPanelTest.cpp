@@ -8,6 +8,7 @@
 #include "support/ControllerFixture.h"
 #include "unit/menu/MenuHarness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -107,6 +108,15 @@ TEST_F(GearboxPanelTest, ChartKeepsToTheSafeZoneAndItsTextsApartOnEveryPlayersSe
                     shown.record = &entry;
                     shown.highlighted = 255;
                     check("a list entry", roomy);
+
+                    // The fastest a record can be: final drive 1000 m/s, ratios down to 0.1, so the
+                    // speed axis runs to about 39000 kph with five-digit speeds to label.
+                    CGearConfig fastest = entry;
+                    fastest.DriveMaxVel = 1000.0f;
+                    for (std::size_t i = 1; i < fastest.Ratios.size(); ++i)
+                        fastest.Ratios[i] = std::max(0.1f, fastest.Ratios[i] / 9.0f);
+                    shown.record = &fastest;
+                    check("a list entry reaching 36000 kph", roomy);
                 }
                 // A one-gear car made a CVT over the loaded ten-gear record.
                 script.config = loaded;
