@@ -26,18 +26,7 @@ using Varnel::PanelChart;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-class GearChartTest : public test::ControllerFixture {
-protected:
-    // A record of `gears` forward gears from 3.6 down to 0.9 in even steps, 60 m/s of final drive.
-    static CGearConfig Gearbox(int gears) {
-        CGearConfig record = Record("gearbox", "adder", "autoload_model", false, static_cast<std::uint8_t>(gears));
-        record.Ratios = {-3.3f};
-        for (int i = 1; i <= gears; ++i)
-            record.Ratios.push_back(
-                gears == 1 ? 0.9f : 3.6f * std::pow(0.25f, static_cast<float>(i - 1) / static_cast<float>(gears - 1)));
-        return record;
-    }
-};
+class GearChartTest : public test::ControllerFixture {};
 
 using ColourKey = std::tuple<int, int, int, int>;
 ColourKey Key(const Color& c) { return {c.R, c.G, c.B, c.A}; }
@@ -58,14 +47,16 @@ std::set<ColourKey> Added(const PanelChart& with, const PanelChart& without) {
     return added;
 }
 
+// A channel of a colour drawn with `alpha` over black, as linear light (sRGB decoded).
+double SeenLinear(int channel, int alpha) {
+    const double c = channel * (alpha / 255.0) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
 // A colour as the player sees it over the panel's black background: CIE L*a*b*.
 std::array<double, 3> SeenLab(const ColourKey& colour) {
     const auto [r, g, b, a] = colour;
-    const auto linear = [a = a](int channel) {
-        const double c = channel * (a / 255.0) / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double lr = linear(r), lg = linear(g), lb = linear(b);
+    const double lr = SeenLinear(r, a), lg = SeenLinear(g, a), lb = SeenLinear(b, a);
     const double x = (0.4124 * lr + 0.3576 * lg + 0.1805 * lb) / 0.95047;
     const double y = 0.2126 * lr + 0.7152 * lg + 0.0722 * lb;
     const double z = (0.0193 * lr + 0.1192 * lg + 0.9505 * lb) / 1.08883;
@@ -81,11 +72,7 @@ double Difference(const ColourKey& a, const ColourKey& b) {
 // Contrast of a colour over the black background (1 none, 21 white on black).
 double ContrastOnBlack(const ColourKey& colour) {
     const auto [r, g, b, a] = colour;
-    const auto linear = [a = a](int channel) {
-        const double c = channel * (a / 255.0) / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double luminance = 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    const double luminance = 0.2126 * SeenLinear(r, a) + 0.7152 * SeenLinear(g, a) + 0.0722 * SeenLinear(b, a);
     return (luminance + 0.05) / 0.05;
 }
 
@@ -176,7 +163,7 @@ TEST_F(GearChartTest, EachGearHasAColourOfItsOwn) {
     constexpr double kApart = 25.0;  // CIE76 difference; about 2.3 is the least a person notices
     std::set<ColourKey> others;
     PanelChart fewer = MakeGearChart(*state.player, nullptr, kNoGearHighlighted, 0);  // no vehicle, no gears
-    const CGearConfig one = Gearbox(1);
+    const CGearConfig one = EvenGearbox(1);
     for (const auto& box : MakeGearChart(*state.player, &one, kNoGearHighlighted, 0).boxes)
         if (box.left <= 0.0f && box.right >= 1.0f)
             others.insert(Key(box.color));  // the lines across the whole plot: axis and guides
@@ -185,7 +172,7 @@ TEST_F(GearChartTest, EachGearHasAColourOfItsOwn) {
     std::vector<ColourKey> gears;
     for (int count = 1; count <= 10; ++count) {
         SCOPED_TRACE(count);
-        const CGearConfig record = Gearbox(count);
+        const CGearConfig record = EvenGearbox(count);
         const PanelChart chart = MakeGearChart(*state.player, &record, kNoGearHighlighted, 0);
         std::set<ColourKey> added = Added(chart, fewer);
         for (const ColourKey& axis : others)
@@ -195,12 +182,12 @@ TEST_F(GearChartTest, EachGearHasAColourOfItsOwn) {
         fewer = chart;
     }
 
-    const CGearConfig ten = Gearbox(10);
+    const CGearConfig ten = EvenGearbox(10);
     const PanelChart plain = MakeGearChart(*state.player, &ten, kNoGearHighlighted, 0);
     for (const ColourKey& colour : Added(MakeGearChart(*state.player, &ten, 5, 0), plain))
         others.insert(colour);  // the highlighted gear
     state.player->config = ten;
-    CGearConfig loaded = Gearbox(9);
+    CGearConfig loaded = EvenGearbox(9);
     state.player->loadedConfig = &loaded;
     const PanelChart alone = MakeGearChart(*state.player, nullptr, kNoGearHighlighted, 0);
     const sim::Vehicle& car = SpawnModel("car", "adder", "KST 1");
@@ -229,7 +216,7 @@ TEST_F(GearChartTest, EachGearHasAColourOfItsOwn) {
 TEST_F(GearChartTest, LoadedGearingShowsBehindAChangeWithEveryGearCount) {
     for (int count = 1; count <= 10; ++count) {
         SCOPED_TRACE(count);
-        CGearConfig loaded = Gearbox(count);
+        CGearConfig loaded = EvenGearbox(count);
         state.player->config = loaded;
         state.player->config.Ratios[static_cast<std::size_t>((count + 1) / 2)] *= 0.95f;
         state.player->loadedConfig = &loaded;
@@ -247,7 +234,7 @@ TEST_F(GearChartTest, LoadedGearingShowsBehindAChangeWithEveryGearCount) {
 // Ten gears over a loaded ten that differs in every gear: each gear's line is seen for most of
 // its length, not buried under the other gears' and the loaded gearing's lines.
 TEST_F(GearChartTest, TenGearsOverALoadedTenStayLegible) {
-    CGearConfig loaded = Gearbox(10);
+    CGearConfig loaded = EvenGearbox(10);
     state.player->config = loaded;
     for (std::size_t i = 1; i < loaded.Ratios.size(); ++i)
         state.player->config.Ratios[i] *= 0.97f;

@@ -8,6 +8,7 @@
 #include "support/ControllerFixture.h"
 #include "unit/menu/MenuHarness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,18 +18,7 @@ namespace {
 using menutest::Frames;
 using menutest::MenuUnderTest;
 
-class GearboxPanelTest : public test::ControllerFixture {
-protected:
-    // A record of `gears` forward gears from 3.6 down to 0.9 in even steps, 60 m/s of final drive.
-    static CGearConfig Gearbox(int gears) {
-        CGearConfig record = Record("Ten speeds", "adder", "autoload_model", false, static_cast<std::uint8_t>(gears));
-        record.Ratios = {-3.3f};
-        for (int i = 1; i <= gears; ++i)
-            record.Ratios.push_back(
-                gears == 1 ? 0.9f : 3.6f * std::pow(0.25f, static_cast<float>(i - 1) / static_cast<float>(gears - 1)));
-        return record;
-    }
-};
+class GearboxPanelTest : public test::ControllerFixture {};
 
 // What the panel shows in a frame.
 struct Shown {
@@ -52,7 +42,7 @@ TEST_F(GearboxPanelTest, ChartKeepsToTheSafeZoneAndItsTextsApartOnEveryPlayersSe
     const Screen screens[] = {{1920, 1080}, {1680, 1050}, {2560, 1080}, {1024, 768}, {5120, 1440}};
     const float safeZones[] = {1.0f, 0.9f, 0.85f};
 
-    CGearConfig loaded = Gearbox(10);
+    CGearConfig loaded = EvenGearbox(10);
     CGearScript& script = *state.player;
     sim::Vehicle& car = SpawnModel("car", "adder", "KST 10");
     script.vehicle = car.handle;
@@ -105,7 +95,7 @@ TEST_F(GearboxPanelTest, ChartKeepsToTheSafeZoneAndItsTextsApartOnEveryPlayersSe
                     const bool roomy = screen.width * 9 <= screen.height * 16 && zone == 1.0f;
                     shown.unit = unit;
 
-                    script.config = Gearbox(gears);
+                    script.config = EvenGearbox(gears);
                     script.config.Ratios[static_cast<std::size_t>((gears + 1) / 2)] *= 0.95f;
                     script.config.Unsaved = true;
                     script.loadedConfig = &loaded;
@@ -114,10 +104,19 @@ TEST_F(GearboxPanelTest, ChartKeepsToTheSafeZoneAndItsTextsApartOnEveryPlayersSe
                     drive(shown.highlighted);
                     check("over a loaded ten, a gear highlighted", false);
 
-                    const CGearConfig entry = Gearbox(gears);
+                    const CGearConfig entry = EvenGearbox(gears);
                     shown.record = &entry;
                     shown.highlighted = 255;
                     check("a list entry", roomy);
+
+                    // The fastest a record can be: final drive 1000 m/s, ratios down to 0.1, so the
+                    // speed axis runs to about 39000 kph with five-digit speeds to label.
+                    CGearConfig fastest = entry;
+                    fastest.DriveMaxVel = 1000.0f;
+                    for (std::size_t i = 1; i < fastest.Ratios.size(); ++i)
+                        fastest.Ratios[i] = std::max(0.1f, fastest.Ratios[i] / 9.0f);
+                    shown.record = &fastest;
+                    check("a list entry reaching 36000 kph", roomy);
                 }
                 // A one-gear car made a CVT over the loaded ten-gear record.
                 script.config = loaded;
