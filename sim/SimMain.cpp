@@ -6,8 +6,14 @@
 #include "Scenario.h"
 #include "State.h"
 #include "Utf8Path.h"
+#include "model/Checks.h"
+#include "model/Drawing.h"
+#include "model/Input.h"
+#include "model/PluginFiles.h"
 
+#include <array>
 #include <charconv>
+#include <optional>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -23,6 +29,7 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: kestrova-sim [--root DIR] [--keep-root] [--game-version N] [--exe-version A.B.C.D|none]\n"
     "                    [--module NAME] [--localappdata none] [--language N] [--dump FILE] [--interactive]\n"
+    "                    [--screen W H] [--safezone Z] [--unit kph|mph] [--input pad|keyboard] [--check]\n"
     "                    [SCENARIO|-]\n";
 
 // --help: the usage and every option with its default.
@@ -43,6 +50,15 @@ constexpr const char* kOptionHelp =
     "  --dump FILE           after the run, write the JSON state to FILE\n"
     "  --interactive         after SCENARIO (if any), read commands from the terminal, printing the\n"
     "                        menu after each command that ran frames; quit ends\n"
+    "  --screen W H          the player's screen resolution; the aspect ratio follows (default 1920 1080)\n"
+    "  --safezone Z          the game's safe-zone size, 0.5 to 1 (the display setting allows 0.9 to 1;\n"
+    "                        default 1)\n"
+    "  --unit kph|mph        the player's speed unit, written into the plug-in's settings_general.ini\n"
+    "                        before the first frame (default: the file as it is)\n"
+    "  --input pad|keyboard  the player's device: menu-key commands tap its controls, drive moves them\n"
+    "                        (default keyboard)\n"
+    "  --check               check in every frame what every player relies on; each fault is a line\n"
+    "                        \"check: frame N: ...\" on standard error and the exit status is 1\n"
     "  --help, -h            this text\n"
     "\n"
     "Exit status: 0 when the scenario ran to its end, 2 when a scenario line is wrong, 1 otherwise.\n"
@@ -61,7 +77,31 @@ struct CommandLine {
     std::string dump;
     bool interactive = false;  // after the scenario (if any), commands from the terminal
     bool help = false;
+    // The player's setup.
+    std::optional<std::array<int, 2>> screen;
+    std::optional<float> safeZone;
+    std::optional<bool> mph;
+    std::optional<InputDevice> input;
+    bool check = false;
 };
+
+// Applies the player's setup of the command line; the unit once the plug-in has its data folder.
+void ApplySetup(Host& host, const CommandLine& line) {
+    if (line.screen) {
+        Screen& screen = ScreenSettings();
+        screen.width = (*line.screen)[0];
+        screen.height = (*line.screen)[1];
+        screen.aspect = screen.physicalAspect =
+            static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    }
+    if (line.safeZone)
+        ScreenSettings().safeZone = *line.safeZone;
+    if (line.input)
+        PlayerInputDevice() = *line.input;
+    if (line.mph)
+        SetSpeedUnit(host, *line.mph);
+    EnableChecks(line.check);
+}
 
 int ToInt(const std::string& text, const std::string& option) {
     int value = 0;
@@ -128,6 +168,31 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.dump = value();
         } else if (arg == "--interactive") {
             line.interactive = true;
+        } else if (arg == "--screen") {
+            const int width = ToInt(value(), arg);
+            const int height = ToInt(value(), arg);
+            if (width <= 0 || height <= 0)
+                throw UsageError("--screen: a width and a height above 0");
+            line.screen = std::array<int, 2>{width, height};
+        } else if (arg == "--safezone") {
+            const std::string text = value();
+            float zone = 0.0f;
+            const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), zone);
+            if (ec != std::errc() || ptr != text.data() + text.size() || !(zone >= 0.5f && zone <= 1.0f))
+                throw UsageError("--safezone: a size from 0.5 to 1: '" + text + "'");
+            line.safeZone = zone;
+        } else if (arg == "--unit") {
+            const std::string unit = value();
+            if (unit != "kph" && unit != "mph")
+                throw UsageError("--unit: kph or mph");
+            line.mph = unit == "mph";
+        } else if (arg == "--input") {
+            const std::string device = value();
+            if (device != "pad" && device != "keyboard")
+                throw UsageError("--input: pad or keyboard");
+            line.input = device == "pad" ? InputDevice::Pad : InputDevice::Keyboard;
+        } else if (arg == "--check") {
+            line.check = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option '" + arg + "'");
         } else if (scenarioGiven) {
@@ -232,6 +297,7 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
             return 1;
         }
         try {
+            ApplySetup(host, line);
             RunScenario(host, scenario, std::cout);
             if (line.interactive)
                 RunInteractive(host, std::cin, std::cout);
@@ -244,6 +310,13 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
             plugin.detach(host);
         if (!line.dump.empty())
             WriteState(host, PathFromUtf8(line.dump));
+        if (CheckFaultCount() > 0) {
+            std::cout.flush();
+            std::cerr << "kestrova-sim: the checks found " << CheckFaultCount() << " faults in "
+                      << CheckFaultFrames() << " frames\n";
+            if (status == 0)
+                status = 1;
+        }
     } catch (const std::exception& e) {
         std::cerr << "kestrova-sim: " << e.what() << "\n";
         return 1;

@@ -1,6 +1,8 @@
 // The platform services of the Linux simulation, answered from the simulated machine: its root
 // folder, virtual clock, keyboard and stand-in executable image.
 #include "SimHost.h"
+#include "model/Checks.h"
+#include "model/HeldFiles.h"
 
 #include "platform/Platform.h"
 
@@ -67,6 +69,11 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
 }
 
 WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
+    sim::NoteFileAnswer(sim::FileHeld(path));
+    if (sim::LastFileAnswerBusy()) {
+        reason = "held by another program";
+        return WriteAccess::Busy;
+    }
     // Non-blocking, so that a FIFO never holds the game; a folder refuses to be written.
     const int file = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (file >= 0) {
@@ -92,7 +99,12 @@ std::string LinkTarget(const std::string& path, std::string& reason) {
 }
 
 bool MoveReplacing(const std::string& from, const std::string& to, bool& busy, std::string& reason) {
-    busy = false;
+    busy = sim::FileHeld(to);
+    sim::NoteFileAnswer(busy);
+    if (busy) {
+        reason = "held by another program";
+        return false;
+    }
     if (::rename(from.c_str(), to.c_str()) == 0)
         return true;
     reason = std::strerror(errno);
@@ -127,7 +139,12 @@ std::uint64_t TickCountMs() { return static_cast<std::uint64_t>(std::floor(sim::
 std::uint64_t SteadyClockMs() { return static_cast<std::uint64_t>(std::floor(sim::Host::Get().TimeMs())); }
 
 // The game's thread stands still: no frame runs and nothing loads until the sleep ends.
-void SleepMs(std::uint32_t ms) { sim::Host::Get().Block(ms); }
+void SleepMs(std::uint32_t ms) {
+    // A pause between two tries at a file another program holds is the one sleep a player accepts.
+    if (sim::LastFileAnswerBusy())
+        sim::ExcuseBusyFilePause(ms);
+    sim::Host::Get().Block(ms);
+}
 
 bool ClearReadOnly(const std::filesystem::path& path, std::string& error) {
     // The read-only attribute of the simulated file system is the owner's write permission.

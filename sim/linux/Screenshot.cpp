@@ -17,9 +17,8 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-// Pixel size of a font per unit of the host's text scale: close to the host's width model, so the
-// menu's own text measurements and the drawn texts agree.
-constexpr double kFontPxPerScale = 64.0;
+// Pixel size of a font per unit of the host's text scale: the host's line height on this picture.
+constexpr double kFontPxPerScale = static_cast<double>(kLineHeightPerScale) * kHeight;
 
 double Px(float fraction) { return static_cast<double>(fraction) * kWidth; }
 double Py(float fraction) { return static_cast<double>(fraction) * kHeight; }
@@ -163,44 +162,12 @@ void DrawSprite(cairo_t* cr, const SpriteDraw& s) {
 
 Face FaceOf(int font) { return font == 1 ? Face::Title : font == 3 ? Face::SansBold : Face::Sans; }
 
-// The game breaks a left-justified or centred line before a word that would pass the end of the
-// text's wrap range (its start, for a centred text, is the other end); a right-justified text ends
-// at the end of its range and is not broken.
-std::vector<std::vector<Segment>> Wrapped(const std::vector<std::vector<Segment>>& lines, const TextDraw& t) {
-    const float room = t.justify == 0 ? t.wrapEnd - t.wrapStart : t.wrapEnd - t.x;
-    if (t.justify == 2 || !(room > 0.0f))
-        return lines;
-    std::vector<std::vector<Segment>> out;
-    for (const auto& line : lines) {
-        out.emplace_back();
-        float width = 0.0f;
-        for (const auto& segment : line) {
-            for (std::size_t start = 0; start < segment.text.size();) {
-                const std::size_t space = segment.text.find(' ', start);
-                const std::size_t end = space == std::string::npos ? segment.text.size() : space + 1;
-                const std::string word = segment.text.substr(start, end - start);
-                start = end;
-                const float shown = TextWidth(word.substr(0, word.find_last_not_of(' ') + 1), t.font, t.scale);
-                if (width > 0.0f && width + shown > room) {
-                    out.emplace_back();
-                    width = 0.0f;
-                }
-                auto& current = out.back();
-                if (!current.empty() && current.back().rgba == segment.rgba)
-                    current.back().text += word;
-                else
-                    current.push_back({word, segment.rgba});
-                width += TextWidth(word, t.font, t.scale);
-            }
-        }
-    }
-    return out;
-}
-
 void DrawText(cairo_t* cr, const TextDraw& t) {
     // Font 3 is the host's symbol font: its "2" is the submenu arrow.
-    const std::string text = t.font == 3 && t.text == "2" ? "\xE2\x80\xBA\xE2\x80\xBA" : t.text;
-    const auto lines = Wrapped(ColourRuns(text, t.rgba), t);
+    TextDraw shown = t;
+    if (t.font == 3 && t.text == "2")
+        shown.text = "\xE2\x80\xBA\xE2\x80\xBA";
+    const auto lines = WrappedRuns(shown);
     // Each line takes the width the host measured for it, never shrunk to fit: a text that
     // overflows its place in the game overflows in the picture too.
     const double size = std::max(6.0, static_cast<double>(t.scale) * kFontPxPerScale);

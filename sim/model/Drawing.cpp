@@ -7,7 +7,10 @@
 #include "Registry.h"
 #include "TextCommand.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace sim {
 
@@ -259,6 +262,51 @@ float TextWidth(const std::string& text, int font, float scale) {
                                   ? static_cast<std::size_t>(font)
                                   : 0;
     return static_cast<float>(DrawnCharacters(text)) * kCharWidth[index] * scale;
+}
+
+Box TextBox(const TextDraw& t) {
+    Box box{};
+    bool any = false;
+    const float lineHeight = kLineHeightPerScale * t.scale;
+    float top = t.y + t.offsetY;
+    for (const auto& line : WrappedRuns(t)) {
+        std::string plain;
+        for (const auto& segment : line)
+            plain += segment.text;
+        const float full = TextWidth(plain, t.font, t.scale);
+        const float shown = TextWidth(plain.substr(0, plain.find_last_not_of(' ') + 1), t.font, t.scale);
+        if (shown > 0.0f) {
+            const float left = t.justify == 0   ? t.x - 0.5f * full
+                               : t.justify == 2 ? t.wrapEnd - full
+                                                : t.x;
+            const Box lineBox{left + t.offsetX, top, left + shown + t.offsetX, top + lineHeight};
+            box = any ? Box{std::min(box.left, lineBox.left), std::min(box.top, lineBox.top),
+                            std::max(box.right, lineBox.right), std::max(box.bottom, lineBox.bottom)}
+                      : lineBox;
+            any = true;
+        }
+        top += lineHeight;
+    }
+    return box;
+}
+
+Box RectBox(const RectDraw& r) {
+    const float x = r.x + r.offsetX;
+    const float y = r.y + r.offsetY;
+    return {x - 0.5f * r.w, y - 0.5f * r.h, x + 0.5f * r.w, y + 0.5f * r.h};
+}
+
+Box SpriteBox(const SpriteDraw& s, const Screen& screen) {
+    // Turned on the screen's pixels: a quarter turn swaps the sides as the player sees them.
+    const double width = static_cast<double>(screen.width), height = static_cast<double>(screen.height);
+    const double angle = static_cast<double>(s.rotation) * std::numbers::pi / 180.0;
+    const double c = std::abs(std::cos(angle)), n = std::abs(std::sin(angle));
+    const double wPx = s.w * width, hPx = s.h * height;
+    const auto halfW = static_cast<float>(0.5 * (wPx * c + hPx * n) / width);
+    const auto halfH = static_cast<float>(0.5 * (wPx * n + hPx * c) / height);
+    const float x = s.x + s.offsetX;
+    const float y = s.y + s.offsetY;
+    return {x - halfW, y - halfH, x + halfW, y + halfH};
 }
 
 const std::map<std::string, std::uint64_t>& TextureRequests() { return State().textureRequests; }

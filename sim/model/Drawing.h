@@ -67,6 +67,26 @@ struct Screen {
     float safeZone = 1.0f;
 };
 
+// Height of one line of text per unit of text scale, in fractions of the screen's height: the host
+// sets the lines of a text one font size apart, and a text's y is the top of its first line.
+inline constexpr float kLineHeightPerScale = 64.0f / 1080.0f;
+
+// A region of the screen in screen fractions (x: 0 left, 1 right; y: 0 top, 1 bottom).
+struct Box {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    [[nodiscard]] bool Empty() const { return !(right > left) || !(bottom > top); }
+};
+
+// Where a text lands on screen: each line as wide as the width model measures it without its
+// trailing spaces, placed by its justification (centred on x, starting at x, or ending at the end
+// of its wrap range), broken as the host breaks it, one line height per line, moved by the draw
+// alignment. Empty for a text that shows nothing.
+[[nodiscard]] Box TextBox(const TextDraw& t);
+// A rectangle's and a sprite's area on screen (centre and size as drawn, moved by the alignment; a
+// rotated sprite takes the box around it, turned on the screen's pixels).
+[[nodiscard]] Box RectBox(const RectDraw& r);
+[[nodiscard]] Box SpriteBox(const SpriteDraw& s, const Screen& screen);
+
 // The drawing of the most recent frame (of the frame running, while a frame runs).
 [[nodiscard]] FrameDrawing& LastFrame();
 [[nodiscard]] Screen& ScreenSettings();

@@ -1,9 +1,10 @@
 // A light driving model, so the gearbox and the simulated CVT can be watched: the throttle moves
 // the road speed, the wheels turn with it (the game stores forward rotation as a negative angular
 // velocity), an automatic gearbox picks the gear and the engine speed follows.
-// The game also acts on the player's driving controls (W, S, A, D and F on the keyboard) after the
-// scripts of a frame have run, unless a script disabled the control in that frame.
-// Scenario commands: drive ID throttle=T, speed ID MPS.
+// The game also acts on the player's driving controls (W, S, A, D, Space and F on the keyboard; the
+// pad's trigger, stick and buttons) after the scripts of a frame have run, unless a script disabled
+// the control in that frame.
+// Scenario commands: drive ID throttle=T (on a pad: the player's trigger), speed ID MPS.
 #include "Input.h"
 #include "Player.h"
 #include "Registry.h"
@@ -34,6 +35,8 @@ constexpr PlayerControl kBrakeControl{72, 'S'};
 constexpr PlayerControl kSteerLeft{63, 'A'};
 constexpr PlayerControl kSteerRight{64, 'D'};
 constexpr PlayerControl kGetOut{75, 'F'};
+constexpr PlayerControl kHandbrake{76, ' '};
+constexpr int kSteerAxis = 59;  // the pad's stick, -1 left to 1 right; no key
 
 // Held this frame and not disabled by a script in it.
 bool Acts(PlayerControl control) {
@@ -104,6 +107,12 @@ void FollowRoadSpeed(Vehicle& v) {
     v.Set<float>(l.rpm, rpm);
 }
 
+// The pad's throttle the scenario holds for the player's vehicle (`drive` on a pad), 0 when none.
+struct PadThrottle {
+    int vehicle = 0;
+    float value = 0.0f;
+};
+
 // What the game does with the player's driving controls at the end of a frame.
 void ActOnPlayerControls(Host& host) {
     auto& player = Player();
@@ -118,14 +127,26 @@ void ActOnPlayerControls(Host& host) {
     }
     if (player.seat != -1)
         return;
-    v->steering = (Acts(kSteerRight) ? 1.0f : 0.0f) - (Acts(kSteerLeft) ? 1.0f : 0.0f);
+    const bool stick = ControlValue(kSteerAxis) != 0.0f && !ControlDisabled(kPlayerGroup, kSteerAxis);
+    v->steering = std::clamp((Acts(kSteerRight) ? 1.0f : 0.0f) - (Acts(kSteerLeft) ? 1.0f : 0.0f) +
+                                 (stick ? ControlValue(kSteerAxis) : 0.0f),
+                             -1.0f, 1.0f);
     const float dt = host.FrameTimeSeconds();
-    const bool accelerate = Acts(kAccelerate) && v->engineOn && !v->dead;
-    const bool brake = Acts(kBrakeControl);
-    if (!accelerate && !brake)
-        return;
-    if (accelerate)
+    const bool running = v->engineOn && !v->dead;
+    const bool accelerate = Acts(kAccelerate) && running;
+    const bool brake = Acts(kBrakeControl) || Acts(kHandbrake);
+    // A pad's trigger held by the scenario: the engine pulls as far as it is pressed, and the car
+    // coasts while the game ignores the trigger.
+    const PadThrottle& pad = Host::Get().Model<PadThrottle>();
+    if (pad.vehicle == v->handle && pad.value > 0.0f) {
+        const float drive = accelerate ? ControlValue(kAccelerate.id) : 0.0f;
+        v->Set<float>(v->layout.throttle, drive);
+        v->roadSpeed += Acceleration(*v, drive) * dt;
+    } else if (accelerate) {
         v->roadSpeed += Acceleration(*v, 1.0f) * dt;
+    } else if (!brake) {
+        return;
+    }
     if (brake)
         v->roadSpeed -= kBrake * dt;
     v->roadSpeed = std::max(0.0f, v->roadSpeed);
@@ -156,7 +177,21 @@ const Registration driveCommand("drive",
     const double throttle = ParseNumber(args[1].substr(9));
     if (throttle < 0.0 || throttle > 1.0)
         throw ScenarioError("throttle must be 0 to 1");
-    Throttles()[World::Get().Named(args[0]).handle] = static_cast<float>(throttle);
+    const Vehicle& v = World::Get().Named(args[0]);
+    // On a pad the player drives with the trigger (control 71), which the game acts on only when no
+    // script disabled it; other drivers, and a keyboard player, hold the throttle as it is.
+    PadThrottle& pad = Host::Get().Model<PadThrottle>();
+    if (PlayerInputDevice() == InputDevice::Pad && Player().vehicle == v.handle && Player().seat == -1) {
+        Throttles().erase(v.handle);
+        pad = {v.handle, static_cast<float>(throttle)};
+        SetControlValue(kAccelerate.id, static_cast<float>(throttle));
+        return;
+    }
+    if (pad.vehicle == v.handle) {
+        pad = {};
+        SetControlValue(kAccelerate.id, 0.0f);
+    }
+    Throttles()[v.handle] = static_cast<float>(throttle);
 });
 
 const Registration speedCommand("speed", "speed ID MPS — set the road speed at once",

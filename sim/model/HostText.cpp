@@ -104,6 +104,38 @@ std::vector<std::vector<Segment>> ColourRuns(const std::string& text, const Rgba
     return lines;
 }
 
+std::vector<std::vector<Segment>> WrappedRuns(const TextDraw& t) {
+    const auto lines = ColourRuns(t.text, t.rgba);
+    const float room = t.justify == 0 ? t.wrapEnd - t.wrapStart : t.wrapEnd - t.x;
+    if (t.justify == 2 || !(room > 0.0f))
+        return lines;
+    std::vector<std::vector<Segment>> out;
+    for (const auto& line : lines) {
+        out.emplace_back();
+        float width = 0.0f;
+        for (const auto& segment : line) {
+            for (std::size_t start = 0; start < segment.text.size();) {
+                const std::size_t space = segment.text.find(' ', start);
+                const std::size_t end = space == std::string::npos ? segment.text.size() : space + 1;
+                const std::string word = segment.text.substr(start, end - start);
+                start = end;
+                const float shown = TextWidth(word.substr(0, word.find_last_not_of(' ') + 1), t.font, t.scale);
+                if (width > 0.0f && width + shown > room) {
+                    out.emplace_back();
+                    width = 0.0f;
+                }
+                auto& current = out.back();
+                if (!current.empty() && current.back().rgba == segment.rgba)
+                    current.back().text += word;
+                else
+                    current.push_back({word, segment.rgba});
+                width += TextWidth(word, t.font, t.scale);
+            }
+        }
+    }
+    return out;
+}
+
 std::string PlainText(const std::string& text) {
     std::string out;
     for (const auto& line : ColourRuns(text, {255, 255, 255, 255})) {

@@ -33,6 +33,8 @@ struct Control {
     bool desired = false;
     bool current = false;
     bool previous = false;
+    float desiredValue = 0.0f;  // an analog control's position (0 for a button)
+    float value = 0.0f;
 };
 
 struct InputState {
@@ -47,6 +49,7 @@ struct InputState {
     std::vector<int> hiddenHud;
     std::vector<SoundPlay> sounds;
     int cinematic = -1;
+    InputDevice device = InputDevice::Keyboard;
 };
 
 InputState& State() { return Host::Get().Model<InputState>(); }
@@ -101,6 +104,7 @@ void Install(Host& host) {
         for (auto& [id, control] : state.controls) {
             control.previous = control.current;
             control.current = control.desired;
+            control.value = control.desiredValue;
         }
         state.disabled.clear();
         state.disabledOne.clear();
@@ -174,10 +178,20 @@ const Registration focusCommand("focus", "focus on|off — whether the game wind
     host.focus = args[0] == "on";
 });
 
-const Registration controlCommand("control", "control down|up|tap ID — a controller control by its id",
+const Registration controlCommand("control",
+    "control down|up|tap ID, control axis ID VALUE — a controller control by its id; axis: an analog "
+    "control (the steering stick 59) at VALUE from -1 to 1",
     [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.size() == 3 && args[0] == "axis") {
+        const int id = ParseInt(args[1]);
+        const double value = ParseNumber(args[2]);
+        if (id < 0 || value < -1.0 || value > 1.0)
+            throw ScenarioError("control axis ID VALUE: an id that is not negative and a value from -1 to 1");
+        SetControlValue(id, static_cast<float>(value));
+        return;
+    }
     if (args.size() != 2)
-        throw ScenarioError("control down|up|tap ID");
+        throw ScenarioError("control down|up|tap ID, or control axis ID VALUE");
     const int id = ParseInt(args[1]);
     if (id < 0)
         throw ScenarioError("control ids are not negative");
@@ -187,6 +201,14 @@ const Registration controlCommand("control", "control down|up|tap ID — a contr
         TapControl(id);
     else
         throw ScenarioError("control down|up|tap ID");
+});
+
+const Registration inputCommand("input",
+    "input pad|keyboard — the device the player plays with: the menu-key commands tap its controls, drive moves them",
+    [](Host&, const CommandArgs& args, std::ostream&) {
+    if (args.size() != 1 || (args[0] != "pad" && args[0] != "keyboard"))
+        throw ScenarioError("input pad|keyboard");
+    State().device = args[0] == "pad" ? InputDevice::Pad : InputDevice::Keyboard;
 });
 
 const Registration cheatCommand("cheat", "cheat TEXT — the player types a cheat text",
@@ -202,8 +224,27 @@ void SetControl(int control, bool down) {
     if (down)
         Keyboard().usingKeyboardAndMouse = 0;
     State().controls[control].desired = down;
+    State().controls[control].desiredValue = 0.0f;
     State().controlReleaseAt.erase(control);
 }
+
+void SetControlValue(int control, float value) {
+    if (value != 0.0f)
+        Keyboard().usingKeyboardAndMouse = 0;
+    State().controls[control].desired = value != 0.0f;
+    State().controls[control].desiredValue = value;
+    State().controlReleaseAt.erase(control);
+}
+
+float ControlValue(int control) {
+    const auto& controls = State().controls;
+    const auto it = controls.find(control);
+    if (it == controls.end() || !it->second.current)
+        return 0.0f;
+    return it->second.value != 0.0f ? it->second.value : 1.0f;
+}
+
+InputDevice& PlayerInputDevice() { return State().device; }
 
 void TapControl(int control) {
     Keyboard().usingKeyboardAndMouse = 0;
@@ -243,6 +284,7 @@ void ResetInput() {
     state.controlReleaseAt.clear();
     state.keyReleaseAt.clear();
     state.cheat.clear();
+    state.device = InputDevice::Keyboard;
 }
 
 int KeyCodeByName(const std::string& name) {

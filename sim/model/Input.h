@@ -15,6 +15,15 @@ namespace sim {
 void SetControl(int control, bool down);
 // Down in the next frame, up in the one after.
 void TapControl(int control);
+// An analog control (a stick's axis, a trigger) at `value` from the next frame on: held while not 0.
+// Pressing it makes the player one who uses the controller.
+void SetControlValue(int control, float value);
+// How far a control is pressed this frame: its analog value, 1 for a held button, 0 when up.
+[[nodiscard]] float ControlValue(int control);
+
+// The device the player plays with: the menu-key commands tap its controls and `drive` moves them.
+enum class InputDevice { Keyboard, Pad };
+[[nodiscard]] InputDevice& PlayerInputDevice();
 // A keyboard key by virtual-key code, from now on.
 void SetKey(int vk, bool down);
 // Down in the next frame, up in the one after.

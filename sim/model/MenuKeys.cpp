@@ -1,12 +1,13 @@
 // Short forms for the menu's keys: `up`, `down`, `left`, `right`, `select` (also a bare `enter`),
 // `back` and `menu` tap the key bound to that action in settings_menu.ini of the plug-in's data
 // folder (its own reading of the file: section MENU, key and section names in any letter case), or
-// the default key, and then run frames for 300 ms, so the menu has acted and the next tap is not
+// the default key (on a pad: the pad's button, see PressPad), and then run frames for 300 ms, so the menu has acted and the next tap is not
 // lost to its repeat delay. A count repeats the tap (`down 3`). Under Wine the real plug-in reads
 // the real keyboard, which a tap does not reach: the command says so. A `menu` tap that leaves the menu as it was says why, when the host can
 // tell (no focus, no script, the plug-in still starting up).
 #include "Input.h"
 #include "MenuView.h"
+#include "PluginFiles.h"
 #include "Registry.h"
 
 #include <algorithm>
@@ -25,6 +26,17 @@ struct Binding {
     const char* setting;
     const char* defaultKey;
     const char* help;
+};
+
+// The pad's buttons for the menu actions: each raises the game's controls of both families the
+// frontend reads (the phone family's and the frontend's own).
+struct PadButton {
+    const char* command;
+    int controls[2];
+};
+constexpr PadButton kPadButtons[] = {
+    {"up", {172, 188}},     {"down", {173, 187}},     {"left", {174, 189}},
+    {"right", {175, 190}},  {"select", {176, 201}},   {"back", {177, 202}},
 };
 
 constexpr Binding kBindings[] = {
@@ -47,46 +59,8 @@ constexpr bool kUnderWine = false;
 // More taps than any menu has rows is a typing slip, not a wish.
 constexpr long long kMaxTaps = 1000;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
-}
-
-// The value of `key` in section MENU of `file`; nullopt when the file or the key is absent.
-std::optional<std::string> MenuSetting(const std::filesystem::path& file, const std::string& key) {
-    std::ifstream in(file);
-    std::string line;
-    bool inMenu = false;
-    while (std::getline(in, line)) {
-        line = Trim(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#')
-            continue;
-        if (line.front() == '[') {
-            inMenu = Lower(Trim(line.substr(1, line.find(']') - 1))) == "menu";
-            continue;
-        }
-        const auto eq = line.find('=');
-        if (inMenu && eq != std::string::npos && Lower(Trim(line.substr(0, eq))) == Lower(key))
-            return Trim(line.substr(eq + 1));
-    }
-    return std::nullopt;
-}
-
 // settings_menu.ini in the data folder the plug-in uses.
-std::filesystem::path SettingsFile(const Host& host) {
-    const auto& root = host.Config().root;
-    const auto beside = root / "game" / "Kestrova" / "settings_menu.ini";
-    const auto local = host.LocalAppData() / "Orvessa" / "Kestrova" / "settings_menu.ini";
-    // The plug-in uses the Local AppData folder whenever it exists.
-    return std::filesystem::is_directory(local.parent_path()) ? local : beside;
-}
+std::filesystem::path SettingsFile(const Host& host) { return PluginDataFolder(host) / "settings_menu.ini"; }
 
 // Why a tap of the menu key left the menu as it was, when the host can tell; empty otherwise.
 std::string WhyMenuKeyIgnored(const Host& host, double tappedAtMs) {
@@ -107,15 +81,61 @@ std::string WhyMenuKeyIgnored(const Host& host, double tappedAtMs) {
     return "";
 }
 
+// A whole number set in settings_menu.ini, as the plug-in reads one (decimal or 0x hexadecimal), or -1.
+int MenuSettingNumber(const Host& host, const char* key) {
+    const auto text = IniValue(SettingsFile(host), "MENU", key);
+    if (!text || text->empty())
+        return -1;
+    try {
+        std::size_t used = 0;
+        const int value = std::stoi(*text, &used, text->starts_with("0x") || text->starts_with("0X") ? 16 : 10);
+        return used == text->size() ? value : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// What a pad player does for a menu action: press the pad's button; the menu itself opens with the
+// controller combination of settings_menu.ini (ControllerButton1 held, ControllerButton2 pressed),
+// or the cheat text (CheatString); with neither set the player reaches for the keyboard's menu key.
+// False when the keyboard is what is left.
+bool PressPad(Host& host, const Binding& binding) {
+    const std::string command = binding.command;
+    for (const PadButton& button : kPadButtons) {
+        if (command == button.command) {
+            for (const int control : button.controls)
+                TapControl(control);
+            return true;
+        }
+    }
+    const int hold = MenuSettingNumber(host, "ControllerButton1");
+    const int press = MenuSettingNumber(host, "ControllerButton2");
+    if (hold >= 0 && press >= 0) {
+        SetControl(hold, true);
+        host.RunFrame();
+        TapControl(press);
+        host.RunFrame();
+        SetControl(hold, false);
+        return true;
+    }
+    if (const auto cheat = IniValue(SettingsFile(host), "MENU", "CheatString"); cheat && !cheat->empty()) {
+        EnterCheat(*cheat);
+        return true;
+    }
+    return false;
+}
+
 void Tap(Host& host, const Binding& binding, std::ostream& out) {
-    const std::string name = MenuSetting(SettingsFile(host), binding.setting).value_or(binding.defaultKey);
-    const int vk = KeyCodeByName(name);
-    if (vk < 0)
-        throw ScenarioError(std::string(binding.setting) + " is bound to no key ('" + name + "')");
     const bool toggles = std::string(binding.command) == "menu";
     const bool openBefore = toggles && ReadMenuView().open;
     const double tappedAt = host.TimeMs();
-    TapKey(vk);
+    if (PlayerInputDevice() != InputDevice::Pad || !PressPad(host, binding)) {
+        const std::string name = IniValue(SettingsFile(host), "MENU", binding.setting).value_or(binding.defaultKey);
+        const int vk = KeyCodeByName(name);
+        if (vk < 0)
+            throw ScenarioError(std::string(binding.setting) + " is bound to no key ('" + name + "')");
+        TapKey(vk);
+    }
     const double end = host.TimeMs() + kSettleMs;
     host.RunFrame();
     host.RunFrame();
@@ -140,7 +160,7 @@ struct ShortForms {
                                                args.empty() ? 1
                                                             : ParseIntInRange(args[0], 1, kMaxTaps,
                                                                               std::string(binding.command) + " COUNT");
-                                           if (kUnderWine)
+                                           if (kUnderWine && PlayerInputDevice() != InputDevice::Pad)
                                                out << "note: under Wine the plug-in reads the real keyboard, which "
                                                   "this tap does not reach; drive the menu with control tap ID and "
                                                   "open it with the controller combination of settings_menu.ini\n";

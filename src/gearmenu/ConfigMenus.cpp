@@ -31,9 +31,22 @@ std::string CurrentSubtitle(const CGearScript& script) {
 
 bool KeyJustUp(Varnel::KeyReleases& keys, const char* name) { return keys.IsKeyJustUp(Varnel::GetKeyCode(name)); }
 
-bool ShiftHeld() {
-    return Platform::IsGameWindowInForeground() &&
-           (Platform::IsKeyDown(Varnel::GetKeyCode("LSHIFT")) || Platform::IsKeyDown(Varnel::GetKeyCode("RSHIFT")));
+bool KeyHeld(int key) { return key >= 0 && Platform::IsGameWindowInForeground() && Platform::IsKeyDown(key); }
+
+bool ShiftHeld() { return KeyHeld(Varnel::GetKeyCode("LSHIFT")) || KeyHeld(Varnel::GetKeyCode("RSHIFT")); }
+
+// Whether a key the search takes is held down now: a character key, minus, space, or a key that
+// deletes.
+bool TypingKeyHeld() {
+    for (int c = 32; c <= 125; ++c) {
+        if (KeyHeld(Varnel::GetKeyCode(std::string(1, static_cast<char>(c)))))
+            return true;
+    }
+    for (const char* name : {"VK_OEM_MINUS", "SPACE", "DELETE", "BACKSPACE"}) {
+        if (KeyHeld(Varnel::GetKeyCode(name)))
+            return true;
+    }
+    return false;
 }
 
 void SearchOption(Varnel::Menu& menu, CConfigSearchState& search) {
@@ -141,7 +154,10 @@ bool SaveAsOption(Varnel::Menu& menu, CGearScript& script, PluginState& state, c
 bool ReadSearchKeys(std::string& query, Varnel::KeyReleases& keys) {
     Native::Invoke(GameNatives::kSetPauseMenuActive, 0);
     Native::Invoke(GameNatives::kDisableAllControls, 2);
-    Native::Invoke(GameNatives::kDisableAllControls, 0);
+    // A letter held to type it must not also drive (W, S, A, D, F, Space are the game's keys too);
+    // with nothing typed the player keeps the car, on the pad and the keyboard alike.
+    if (TypingKeyHeld())
+        Native::Invoke(GameNatives::kDisableAllControls, 0);
     for (int c = 32; c <= 125; ++c) {
         const int key = Varnel::GetKeyCode(std::string(1, static_cast<char>(c)));
         if (key < 0)

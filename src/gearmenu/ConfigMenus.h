@@ -22,6 +22,8 @@ void SaveMenu(Varnel::Menu& menu, CGearScript& script, PluginState& state);
 // Applies this frame's typed key to `query`, at most one change: a released character key (digits,
 // capitals, the key-name table's one-character names), '_' (shift and minus), '-', ' ', DELETE
 // (last character off), BACKSPACE (cleared), each read as released through `keys` (the menu's).
+// The game's frontend is off while the search reads keys, and the player's controls only in a frame
+// in which such a key is held, so typing never drives and browsing never disarms the car.
 // True when a key was taken.
 bool ReadSearchKeys(std::string& query, Varnel::KeyReleases& keys);
 // Whether `lowerQuery` (already lower-cased) occurs in the lower-cased model name, shown name,

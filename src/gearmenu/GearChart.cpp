@@ -19,48 +19,53 @@ namespace {
 using Varnel::Color;
 using Varnel::PanelChart;
 
-// Height of the plot, a share of the screen's height.
-constexpr float kPlotHeight = 0.16f;
+// Height of the plot, a share of the screen's height (the lines of texts above and under it come
+// on top).
+constexpr float kPlotHeight = 0.13f;
 // Engine speed as a share of its maximum, from idle to full.
 constexpr float kIdle = kIdleEngineShare;
 constexpr float kFull = 1.0f;
-// Engine speeds shown: from a little under idle (so the idle line clears the speed axis) to the
-// maximum, which sits below a strip kept for the texts at the top.
+// Engine speeds shown: from a little under idle (so the idle line clears the speed axis) to a
+// little over the maximum (so a line at full engine speed is whole).
 constexpr float kLowestShown = 0.1f;
-constexpr float kTextStrip = 0.25f;
+constexpr float kHighestShown = 1.05f;
 // The speed axis runs a little past the fastest gear.
 constexpr float kSpeedHeadroom = 1.08f;
 // Thickness of a line across, in plot heights; of a line up, in plot widths.
-constexpr float kLineAcross = 0.03f;
+constexpr float kLineAcross = 0.035f;
 constexpr float kLineUp = 0.008f;
-// The loaded gearing's lines are wider than the new ones: a faint shadow around a line that did
-// not change, a faint line of its own where one did.
+// The loaded gearing's lines are wider than the new ones: a pale band around a line that did not
+// change, a band of its own where one did.
 constexpr float kOldLineAcross = 3.0f * kLineAcross;
-// Steps of the stepped gear lines: a line gets them by its length on screen (in plot heights; the
-// plot is about kPlotAspect times as wide as high on screen), at most kStepsPerLength a plot height,
-// and all lines of one gearing about kStepsPerGearing at most, so two gearings, their shifts, the
-// axes and the menu keep far below the host's ~400 rectangles a frame.
-constexpr float kPlotAspect = 2.4f;
+constexpr float kHighlightAcross = 2.0f * kLineAcross;
+// Steps of the stepped lines: a line gets them by its length on screen (in plot heights; the plot
+// is about kPlotAspect times as wide as high on screen, whatever the screen), at most
+// kStepsPerLength a plot height, and all lines of one gearing about kStepsPerGearing at most, so
+// that two gearings, their shifts, the highlighted gear, the axes and the menu stay far under the
+// 200 rectangles a frame the plug-in allows itself (other scripts draw from the host's same limit).
+constexpr float kPlotAspect = 2.9f;
 constexpr float kStepsPerLength = 14.0f;
-constexpr float kStepsPerGearing = 72.0f;
-constexpr int kMinSteps = 3;
-constexpr int kMaxSteps = 24;
+constexpr float kStepsPerGearing = 40.0f;
+constexpr int kMinSteps = 2;
+constexpr int kMaxSteps = 16;
 constexpr int kCvtColumns = 16;
-// How far the vehicle's gear and speed sit beside its marker, in plot widths.
-constexpr float kLabelSideStep = 0.15f;
 // Labelled speeds at most besides 0.
 constexpr float kMaxTicks = 5.0f;
 
-constexpr Color kAxis = {255, 255, 255, 140};
-constexpr Color kGuide = {255, 255, 255, 45};
-constexpr Color kOld = {170, 170, 170, 80};
+constexpr Color kAxis = {255, 255, 255, 200};
+constexpr Color kGuide = {255, 255, 255, 50};
+constexpr Color kAxisName = {200, 200, 200, 255};
+constexpr Color kOld = {205, 205, 205, 150};
 constexpr Color kHighlight = {255, 255, 255, 255};
 constexpr Color kMarker = {255, 214, 0, 255};
 constexpr Color kMarkerLine = {255, 214, 0, 90};
 constexpr Color kLabel = {255, 255, 255, 255};
-constexpr Color kGearColours[] = {{224, 72, 72, 230},  {72, 148, 224, 230}, {92, 192, 92, 230},  {255, 150, 40, 230},
-                                  {176, 120, 224, 230}, {200, 140, 110, 230}, {240, 130, 210, 230}, {40, 200, 210, 230},
-                                  {200, 200, 60, 230},  {190, 190, 190, 230}};
+// One colour for each gear the host allows (ten), far apart from each other, from the greys and
+// white of the axes, the loaded gearing and the highlighted gear, and from the marker's yellow;
+// neighbouring gears, whose lines meet at a shift, differ most.
+constexpr Color kGearColours[] = {{240, 60, 60, 255},  {60, 200, 60, 255},  {0, 190, 255, 255},  {245, 150, 0, 255},
+                                  {120, 110, 255, 255}, {255, 40, 170, 255}, {40, 130, 80, 255},  {255, 175, 240, 255},
+                                  {200, 40, 255, 255},  {190, 215, 40, 255}};
 
 Color GearColour(int gear) {
     constexpr int count = sizeof(kGearColours) / sizeof(kGearColours[0]);
@@ -116,6 +121,32 @@ Gearing GearingOf(const CGearConfig& config) {
     return gearing;
 }
 
+// The part of a gear's line a car uses when it shifts up at full engine speed: from the speed at
+// which the gear is taken (or from idle for the first) to the gear's full engine speed.
+struct Tooth {
+    int index;
+    float from;  // m/s where the gear is taken
+    float top;   // m/s at full engine speed
+    float shift; // m/s of the shift into it; 0 for none
+};
+
+// The staircase of a gearing: each gear from where the one before it ends to its own end, the
+// engine falling at each shift. A gear no faster than one below it is never shifted into: its
+// whole line is drawn, so that it still shows.
+std::vector<Tooth> Teeth(const Gearing& gearing) {
+    std::vector<Tooth> teeth;
+    float reach = 0.0f;
+    for (const Gearing::Gear& gear : gearing.gears) {
+        if (gear.top > reach) {
+            teeth.push_back({gear.index, std::max(kIdle * gear.top, reach), gear.top, reach});
+            reach = gear.top;
+        } else {
+            teeth.push_back({gear.index, kIdle * gear.top, gear.top, 0.0f});
+        }
+    }
+    return teeth;
+}
+
 // Builds the chart's boxes and texts in plot fractions.
 class ChartBuilder {
 public:
@@ -123,26 +154,24 @@ public:
 
     [[nodiscard]] float X(float speed) const { return speed / fastest_; }
     [[nodiscard]] static float Y(float engine) {
-        return kTextStrip + (kFull - engine) / (kFull - kLowestShown) * (1.0f - kTextStrip);
+        return (kHighestShown - engine) / (kHighestShown - kLowestShown);
     }
 
     void Box(float left, float top, float right, float bottom, Color colour) {
         chart_.boxes.push_back({left, top, right, bottom, colour});
     }
-    void Label(std::string text, float x, float y, Color colour) {
-        chart_.labels.push_back({std::move(text), x, y, colour});
+    void Label(std::string text, float x, PanelChart::Row row, Color colour,
+               PanelChart::Place place = PanelChart::Place::Near) {
+        chart_.labels.push_back({std::move(text), x, row, colour, place});
     }
 
-    // The line of a ratio whose full engine speed comes at `top`: from idle to full, in steps.
-    void GearLine(float top, int steps, float thickness, Color colour) {
-        const float from = kIdle * top;
+    // The line of a ratio whose full engine speed comes at `top`, from road speed `from` to `top`,
+    // in steps.
+    void GearLine(float from, float top, int steps, float thickness, Color colour) {
         for (int k = 0; k < steps; ++k) {
-            const float a = static_cast<float>(k) / static_cast<float>(steps);
-            const float b = static_cast<float>(k + 1) / static_cast<float>(steps);
-            const float ya = Y(kIdle + a * (kFull - kIdle));
-            const float yb = Y(kIdle + b * (kFull - kIdle));
-            Box(X(from + a * (top - from)), yb - 0.5f * thickness, X(from + b * (top - from)), ya + 0.5f * thickness,
-                colour);
+            const float a = from + (top - from) * static_cast<float>(k) / static_cast<float>(steps);
+            const float b = from + (top - from) * static_cast<float>(k + 1) / static_cast<float>(steps);
+            Box(X(a), Y(b / top) - 0.5f * thickness, X(b), Y(a / top) + 0.5f * thickness, colour);
         }
     }
 
@@ -153,31 +182,37 @@ public:
         Box(x - 0.5f * kLineUp, Y(kFull), x + 0.5f * kLineUp, Y(after), colour);
     }
 
-    // Length on screen, in plot heights, of the line of a ratio whose full engine speed comes at `top`.
-    [[nodiscard]] float LineLength(float top) const {
-        return std::hypot(kPlotAspect * X(top) * (kFull - kIdle), Y(kIdle) - Y(kFull));
+    // Length on screen, in plot heights, of a line of a ratio reaching full engine speed at `top`,
+    // from road speed `from`.
+    [[nodiscard]] float LineLength(float from, float top) const {
+        return std::hypot(kPlotAspect * (X(top) - X(from)), Y(from / top) - Y(kFull));
     }
 
-    // Steps for a line of `gearing` (its lines share them as described at kStepsPerLength).
-    [[nodiscard]] int Steps(const Gearing& gearing, float top) const {
-        float total = 0.0f;
-        for (const Gearing::Gear& gear : gearing.gears)
-            total += LineLength(gear.top);
-        if (gearing.cvt)
-            total = LineLength(gearing.cvtLow) + LineLength(gearing.cvtHigh);
+    // Steps for a line of length `length` among lines of `total` length together.
+    [[nodiscard]] static int Steps(float length, float total) {
         const float density = total > 0.0f ? std::min(kStepsPerLength, kStepsPerGearing / total) : kStepsPerLength;
-        return std::clamp(static_cast<int>(std::ceil(density * LineLength(top))), kMinSteps, kMaxSteps);
+        return std::clamp(static_cast<int>(std::ceil(density * length)), kMinSteps, kMaxSteps);
     }
 
-    void Gears(const Gearing& gearing, std::optional<Color> only) {
-        for (std::size_t i = 0; i < gearing.gears.size(); ++i) {
-            const Gearing::Gear& gear = gearing.gears[i];
-            GearLine(gear.top, Steps(gearing, gear.top), only ? kOldLineAcross : kLineAcross,
-                     only ? *only : GearColour(gear.index));
-            if (i + 1 < gearing.gears.size() && gearing.gears[i + 1].top > gear.top)
-                ShiftDrop(gear.top, gearing.gears[i + 1].top,
-                          only ? *only : GearColour(gearing.gears[i + 1].index));
+    // The staircase of `gearing`, in `only` when given, else each gear in its colour.
+    void Staircase(const Gearing& gearing, std::optional<Color> only) {
+        const std::vector<Tooth> teeth = Teeth(gearing);
+        float total = 0.0f;
+        for (const Tooth& tooth : teeth)
+            total += LineLength(tooth.from, tooth.top);
+        const float thickness = only ? kOldLineAcross : kLineAcross;
+        for (const Tooth& tooth : teeth) {
+            const Color colour = only ? *only : GearColour(tooth.index);
+            if (tooth.shift > 0.0f)
+                ShiftDrop(tooth.shift, tooth.top, colour);
+            GearLine(tooth.from, tooth.top, Steps(LineLength(tooth.from, tooth.top), total), thickness, colour);
         }
+    }
+
+    // A gear's whole line, from idle to full engine speed.
+    void WholeLine(float top, float thickness, Color colour) {
+        const float length = LineLength(kIdle * top, top);
+        GearLine(kIdle * top, top, Steps(length, length), thickness, colour);
     }
 
     // The engine speeds a CVT can hold at each road speed: between its high and its low ratio.
@@ -196,8 +231,11 @@ public:
             }
         }
         const float thickness = only ? kOldLineAcross : kLineAcross;
-        GearLine(lowTop, Steps(gearing, lowTop), thickness, only ? *only : GearColour(1));
-        GearLine(highTop, Steps(gearing, highTop), thickness, only ? *only : GearColour(2));
+        const float total = LineLength(kIdle * lowTop, lowTop) + LineLength(kIdle * highTop, highTop);
+        GearLine(kIdle * lowTop, lowTop, Steps(LineLength(kIdle * lowTop, lowTop), total), thickness,
+                 only ? *only : GearColour(1));
+        GearLine(kIdle * highTop, highTop, Steps(LineLength(kIdle * highTop, highTop), total), thickness,
+                 only ? *only : GearColour(2));
     }
 
     // Every line of `gearing`, in `only` when given, else each in its gear's colour.
@@ -205,7 +243,7 @@ public:
         if (gearing.cvt)
             Cvt(gearing, only);
         else
-            Gears(gearing, only);
+            Staircase(gearing, only);
     }
 
 private:
@@ -223,12 +261,15 @@ float TickStep(float fastestInUnit) {
     return 10.0f * power;
 }
 
-void SpeedAxis(ChartBuilder& builder, float fastest, int unit) {
+// The axes: road speed along the bottom with its ticks and their speeds (the last one with the
+// unit), the lines of full and idle engine speed, and the name of the engine speed axis.
+void Axes(ChartBuilder& builder, float fastest, int unit) {
     builder.Box(0.0f, 1.0f - kLineAcross, 1.0f, 1.0f, kAxis);
     builder.Box(0.0f, ChartBuilder::Y(kFull) - 0.5f * kLineAcross, 1.0f, ChartBuilder::Y(kFull) + 0.5f * kLineAcross,
                 kGuide);
     builder.Box(0.0f, ChartBuilder::Y(kIdle) - 0.5f * kLineAcross, 1.0f, ChartBuilder::Y(kIdle) + 0.5f * kLineAcross,
                 kGuide);
+    builder.Label("Engine speed", 0.0f, PanelChart::Row::Above, kAxisName);
     const float factor = SpeedFactor(unit);
     const float step = TickStep(fastest * factor);
     if (!std::isfinite(step) || !(step > 0.0f))
@@ -238,8 +279,8 @@ void SpeedAxis(ChartBuilder& builder, float fastest, int unit) {
         const float shown = static_cast<float>(k) * step;
         const float x = builder.X(shown / factor);
         builder.Box(x - 0.5f * kLineUp, 1.0f - 3.0f * kLineAcross, x + 0.5f * kLineUp, 1.0f, kAxis);
-        // The last label carries the unit.
-        builder.Label(k == ticks ? FormatSpeed(shown / factor, unit) : fmt::format("{:.0f}", shown), x, 1.0f, kLabel);
+        builder.Label(k == ticks ? FormatSpeed(shown / factor, unit) : fmt::format("{:.0f}", shown), x,
+                      PanelChart::Row::Below, kLabel, PanelChart::Place::Tick);
     }
 }
 
@@ -257,13 +298,11 @@ void LiveMarker(ChartBuilder& builder, const CGearScript& script, int unit) {
         return;
     const float x = std::min(builder.X(speed), 1.0f);
     const float y = ChartBuilder::Y(engine);
-    builder.Box(x - 0.5f * kLineUp, kTextStrip, x + 0.5f * kLineUp, 1.0f, kMarkerLine);
+    builder.Box(x - 0.5f * kLineUp, 0.0f, x + 0.5f * kLineUp, 1.0f, kMarkerLine);
     builder.Box(x - 2.0f * kLineUp, y - 2.0f * kLineAcross, x + 2.0f * kLineUp, y + 2.0f * kLineAcross, kMarker);
-    // Gear and speed beside the marker, towards the middle, so that the name of a highlighted gear
-    // ending at the same speed stays readable.
+    // Gear and speed over the marker, or beside the name of a highlighted gear that ends there.
     const auto gear = static_cast<std::uint8_t>(script.memory.GetCurrentGear(script.vehicle));
-    builder.Label(GearName(gear) + " " + FormatSpeed(speed, unit), x < 0.5f ? x + kLabelSideStep : x - kLabelSideStep,
-                  0.0f, kMarker);
+    builder.Label(GearName(gear) + " " + FormatSpeed(speed, unit), x, PanelChart::Row::Above, kMarker);
 }
 
 }  // namespace
@@ -284,16 +323,17 @@ PanelChart MakeGearChart(const CGearScript& script, const CGearConfig* record, s
         return chart;
     chart.plotHeight = kPlotHeight;
     ChartBuilder builder(chart, fastest);
-    SpeedAxis(builder, fastest, unit);
+    Axes(builder, fastest, unit);
     builder.Draw(before, kOld);
     builder.Draw(now, std::nullopt);
 
+    // The highlighted gear's whole line, from idle, over the staircase, and its name over its end.
     if (!now.cvt) {
         for (const Gearing::Gear& gear : now.gears) {
             if (gear.index != highlightedGear)
                 continue;
-            builder.GearLine(gear.top, builder.Steps(now, gear.top), 2.0f * kLineAcross, kHighlight);
-            builder.Label(GearName(highlightedGear), builder.X(gear.top), 0.0f, kHighlight);
+            builder.WholeLine(gear.top, kHighlightAcross, kHighlight);
+            builder.Label(GearName(highlightedGear), builder.X(gear.top), PanelChart::Row::Above, kHighlight);
         }
     }
     if (!record)

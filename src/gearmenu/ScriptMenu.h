@@ -5,6 +5,7 @@
 // bodies work on, handed to Tick each frame: the only way the bodies reach the plug-in's state.
 #include "menu/Menu.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -41,11 +42,21 @@ public:
     CScriptMenu& operator=(const CScriptMenu&) = delete;
 
     // Once per frame, with what the bodies work on.
+    // The body of the submenu shown. A body that enters another submenu (a selected submenu row)
+    // has laid out its later rows with the entered submenu's row: its drawing is dropped and the
+    // entered submenu's body draws the frame, so one menu is drawn in every frame, never two.
     void Tick(T& state) {
         menu_.CheckKeys();
-        for (CSubmenu& submenu : submenus_) {
-            if (submenu.Name == menu_.GetCurrentMenuName())
-                submenu.Body(menu_, state);
+        for (int body = 0; body < kBodiesPerFrame; ++body) {
+            const std::string shown = menu_.GetCurrentMenuName();
+            const auto it = std::find_if(submenus_.begin(), submenus_.end(),
+                                         [&](const CSubmenu& submenu) { return submenu.Name == shown; });
+            if (it == submenus_.end())
+                break;
+            it->Body(menu_, state);
+            if (menu_.GetCurrentMenuName() == shown || body + 1 == kBodiesPerFrame)
+                break;
+            menu_.DiscardFrame();
         }
         menu_.EndMenu();
     }
@@ -53,6 +64,9 @@ public:
     [[nodiscard]] Varnel::Menu& GetMenu() { return menu_; }
 
 private:
+    // A body that enters a submenu whose body enters another at once gets no further in one frame.
+    static constexpr int kBodiesPerFrame = 3;
+
     // Members in this order: destroyed submenus first, then the menu, then the path.
     std::string settingsFile_;
     Varnel::Menu menu_;

@@ -71,6 +71,7 @@ std::vector<std::string> GetGearboxStatusLines(const CGearScript& script, const 
     lines.push_back("Gear ratios:");
 
     const int topShown = shown.TopGear;
+    const std::size_t firstGearLine = lines.size();
     const int lastGear = compared ? std::max<int>(topShown, compared->TopGear) : topShown;
     for (int i = 0; i <= lastGear; ++i) {
         const auto gear = static_cast<std::uint8_t>(i);
@@ -91,20 +92,25 @@ std::vector<std::string> GetGearboxStatusLines(const CGearScript& script, const 
         lines.push_back(line);
     }
 
-    if (lastGear == 1 && shown.CVT.Enable) {
-        lines.pop_back();
+    // A running CVT takes the place of the 1st gear's ratio: its six values stand where that line
+    // was, also when the loaded record had more gears (their lines read None, with the old ratios),
+    // so the lines give the ends of the CVT's range that the chart draws.
+    if (shownCvt) {
         const auto was = [&](float CGearConfig::SCVT::*field) -> std::optional<float> {
             if (!compared)
                 return std::nullopt;
             return compared->CVT.*field;
         };
+        std::vector<std::string> cvtLines;
         for (const SCvtField& field : kCvtFields) {
             const float value = shown.CVT.*field.member;
             std::string line = fmt::format("{}: {:.3f}", field.statusLabel, value);
             if (field.isRatio)
                 line += fmt::format(" ({})", Speed(shown.DriveMaxVel / value));
-            lines.push_back(line + WasSuffix(was(field.member), value));
+            cvtLines.push_back(line + WasSuffix(was(field.member), value));
         }
+        const auto firstGear = lines.begin() + static_cast<std::ptrdiff_t>(firstGearLine + 1);
+        lines.insert(lines.erase(firstGear), cvtLines.begin(), cvtLines.end());
     }
 
     if (!record) {

@@ -222,6 +222,11 @@ void Menu::closeEffects() {
         onExit();
 }
 
+void Menu::DiscardFrame() {
+    frame_.Clear();
+    details.clear();
+}
+
 void Menu::enterMenu(const std::string& name) {
     // The stack has 255 slots; a menu nested deeper is not entered.
     if (menuLevel < 0 || menuLevel >= static_cast<int>(std::size(menuStack)))
@@ -282,7 +287,8 @@ bool Menu::RowVisible(int n) const {
     return (currentOption <= maxDisplay && n <= maxDisplay) || (currentOption - maxDisplay < n && n <= currentOption);
 }
 
-Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails) {
+Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails,
+                       float rightRoom) {
     Row row;
     row.n = ++optionCount;
     row.highlighted = currentOption == row.n;
@@ -293,9 +299,12 @@ Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vect
     row.centre = row.top + 0.0175f;
 
     if (row.visible) {
-        const float available = menuWidth - 2.0f * margin;
+        // A row with something at its right edge ends where that begins; one without keeps a margin.
+        const float available = rightRoom > 0.0f ? menuWidth - margin - rightRoom : menuWidth - 2.0f * margin;
         const float scale = rowTextScale();
-        // Whole characters come off the end until the text fits; three more make room for "...".
+        // Whole characters come off the end until the text fits; three more make room for "...",
+        // and more still while the text with its "..." is too wide (what came off may have been
+        // colour codes, which take no room).
         std::string shown(visiblePrefix(text, available, scale, optionsFont));
         bool shortened = false;
         while (!shown.empty() && measureText(shown, scale, optionsFont) > available) {
@@ -304,6 +313,8 @@ Menu::Row Menu::addRow(const std::string& text, Color highlight, const std::vect
         }
         if (shortened) {
             for (int i = 0; i < 3; ++i)
+                shown.resize(shown.size() - LastUtf8CharacterSize(shown));
+            while (!shown.empty() && measureText(shown + "...", scale, optionsFont) > available)
                 shown.resize(shown.size() - LastUtf8CharacterSize(shown));
             shown += "...";
         }
@@ -339,9 +350,13 @@ bool Menu::Option(const std::string& text, const std::vector<std::string>& rowDe
 
 bool Menu::MenuOption(const std::string& text, const std::string& menuName,
                       const std::vector<std::string>& rowDetails) {
-    const Row row = addRow(text, scrollerColor, rowDetails);
+    constexpr const char* kMarker = "2";  // the symbol font's submenu arrow
+    const float markerRoom = RowVisible(optionCount + 1)
+                                 ? 0.5f * rightInset + measureText(kMarker, 0.75f * optionTextSize, 3)
+                                 : 0.0f;
+    const Row row = addRow(text, scrollerColor, rowDetails, markerRoom);
     if (row.visible)
-        queueText(DrawLayer::Text, "2", 3, 0.5f * rightInset, row.top, 0.75f * optionTextSize,
+        queueText(DrawLayer::Text, kMarker, 3, 0.5f * rightInset, row.top, 0.75f * optionTextSize,
                   row.highlighted ? optionsTextSelectColor : optionsTextColor, 2);
     if (optionPress && row.highlighted) {
         // Cleared so that the rows of the menu entered now do not see the same press.
@@ -353,12 +368,13 @@ bool Menu::MenuOption(const std::string& text, const std::string& menuName,
 }
 
 bool Menu::BoolOption(const std::string& text, bool& value, const std::vector<std::string>& rowDetails) {
-    const Row row = addRow(text, scrollerColor, rowDetails);
+    const float boxWidth = RowVisible(optionCount + 1) ? 0.0475f / screenRatio() : 0.0f;
+    const Row row = addRow(text, scrollerColor, rowDetails, boxWidth > 0.0f ? rightInset + 0.5f * boxWidth : 0.0f);
     if (row.visible) {
         const char* name = row.highlighted ? (value ? "shop_box_tickb" : "shop_box_blankb")
                                            : (value ? "shop_box_tick" : "shop_box_blank");
-        queueSprite(DrawLayer::Icon, "commonmenu", name, rightEdge() - rightInset, row.centre, 0.0475f / screenRatio(),
-                    0.0475f, 0.0f, optionsTextColor);
+        queueSprite(DrawLayer::Icon, "commonmenu", name, rightEdge() - rightInset, row.centre, boxWidth, 0.0475f, 0.0f,
+                    optionsTextColor);
     }
     if (optionPress && row.highlighted) {
         value = !value;
@@ -369,8 +385,6 @@ bool Menu::BoolOption(const std::string& text, bool& value, const std::vector<st
 
 bool Menu::FloatOption(const std::string& text, float& value, float min, float max, float step,
                        std::function<bool(float&)> onSelect, const std::vector<std::string>& rowDetails) {
-    const Row row = addRow(text, scrollerColor, rowDetails);
-
     // Digits shown: six less one for every trailing zero of the step in millionths, 2 to 6.
     const float millionths = step * 1000000.0f;
     int steps = static_cast<int>(millionths);
@@ -382,8 +396,11 @@ bool Menu::FloatOption(const std::string& text, float& value, float min, float m
     const int precision = std::clamp(6 - zeros, 2, 6);
     char buffer[100];
     std::snprintf(buffer, sizeof buffer, "%.*f", precision, static_cast<double>(value));
+    const int arrows = min != max ? 1 : 0;
+    const ValueLayout shown = RowVisible(optionCount + 1) ? layoutOptionValue(buffer, arrows) : ValueLayout{};
+    const Row row = addRow(text, scrollerColor, rowDetails, shown.room);
     if (row.visible)
-        drawOptionValue(buffer, row, min != max ? 1 : 0);
+        drawOptionValue(buffer, shown, row);
 
     if (row.highlighted) {
         if (leftPress) {
@@ -411,15 +428,15 @@ bool Menu::FloatOption(const std::string& text, float& value, float min, float m
 
 bool Menu::StringArray(const std::string& text, const std::vector<std::string>& items, int& index,
                        const std::vector<std::string>& rowDetails) {
-    const Row row = addRow(text, scrollerColor, rowDetails);
     const int max = static_cast<int>(items.size()) - 1;
-    if (index < 0 || index > max) {
-        if (row.visible)
-            drawOptionValue("error (" + std::to_string(index) + ")", row, max);
-        return false;
-    }
+    const bool valid = index >= 0 && index <= max;
+    const std::string value = valid ? items[static_cast<std::size_t>(index)] : "error (" + std::to_string(index) + ")";
+    const ValueLayout shown = RowVisible(optionCount + 1) ? layoutOptionValue(value, max) : ValueLayout{};
+    const Row row = addRow(text, scrollerColor, rowDetails, shown.room);
     if (row.visible)
-        drawOptionValue(items[static_cast<std::size_t>(index)], row, max);
+        drawOptionValue(value, shown, row);
+    if (!valid)
+        return false;
     return stepIndex(index, max);
 }
 

@@ -22,9 +22,10 @@
 
 namespace Varnel {
 
-// A picture for the side panel, under its text lines: filled boxes and short texts placed in
-// fractions of the plot (0, 0 its top left corner, 1, 1 its bottom right), drawn with the host's
-// rectangles and texts and kept inside the panel whatever the screen.
+// A picture for the side panel, under its text lines: filled boxes placed in fractions of the plot
+// (0, 0 its top left corner, 1, 1 its bottom right), drawn with the host's rectangles, and short
+// texts on a line above and a line under the plot. Everything stays inside the panel and above the
+// bottom of the safe zone, and no text is drawn over another.
 struct PanelChart {
     struct Box {
         float left;
@@ -33,12 +34,24 @@ struct PanelChart {
         float bottom;
         Color color;
     };
-    // A text centred on x whose top is at y; y = 1 puts it on the line under the plot.
+    // The two lines of texts, above and under the plot.
+    enum class Row { Above, Below };
+    // How a text finds its place across its line.
+    enum class Place {
+        // Centred on x when that is free, else at the free place nearest to it; left out when its
+        // line has no room left. Placed in the order given, after the ticks.
+        Near,
+        // An axis label, centred on x or not at all. A row's ticks are thinned evenly (every second,
+        // every third, ...) until none comes near another; the last tick always stays. The plot is
+        // made narrower, when needed, so that a tick's text fits in the panel centred on its tick.
+        Tick,
+    };
     struct Label {
         std::string text;
-        float x;
-        float y;
+        float x;  // across the plot
+        Row row;
         Color color;
+        Place place = Place::Near;
     };
     float plotHeight = 0.0f;     // share of the screen's height; 0 draws nothing
     std::vector<Box> boxes;      // in order: each over the ones before it
@@ -72,6 +85,10 @@ public:
     // Draws the queued frame and applies the per-frame effects on the game; nothing when closed.
     void EndMenu();
     [[nodiscard]] const std::string& GetCurrentMenuName() const { return currentMenuName; }
+    // Forgets what this frame's body has queued so far (draws, details): a body that entered
+    // another submenu laid out its later rows with that submenu's row, so its drawing is dropped
+    // and the entered submenu's body draws the frame instead.
+    void DiscardFrame();
 
     // --- body operations -------------------------------------------------------------------------
     // Starts the frame's layout: resets the row count and position. Call before any option.
@@ -219,19 +236,30 @@ private:
     void playNavigationSound() const;
     void blockGameControls() const;
     void writeSelectorGlobal(std::uint64_t value) const;
-    Row addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails);
+    // Counts and lays out a row; its text is shortened to end before `rightRoom`, the width at the
+    // menu's right edge that the row's value, check box or submenu marker takes.
+    Row addRow(const std::string& text, Color highlight, const std::vector<std::string>& rowDetails,
+               float rightRoom = 0.0f);
     bool stepIndex(int& index, int max);
 
     // --- drawing -------------------------------------------------------------------------------------
     [[nodiscard]] float measureText(const std::string& text, float scale, int font) const;
-    // Lines of `text` broken at spaces within maxWidth; at most maxLines of them, and words wider than
-    // wordLimit (when it is above 0) cut to their visible prefix.
+    // Lines of `text` broken at spaces within maxWidth; at most maxLines of them. When wordLimit is
+    // above 0 (text to be shown), words wider than wordLimit are cut to their visible prefix and a
+    // word wider than maxWidth is broken into pieces that fit.
     [[nodiscard]] std::vector<std::string> wrapText(float maxWidth, std::string_view text, float scale, int font,
                                                     std::size_t maxLines = SIZE_MAX, float wordLimit = 0.0f) const;
+    // Bytes of the longest start of `word`, whole characters, no wider than maxWidth; at least one
+    // character.
+    [[nodiscard]] std::size_t fittingPrefix(std::string_view word, float maxWidth, float scale, int font) const;
     // The lines of a left-aligned block whose first line's top is `top`, one every `lineHeight`:
-    // those that start above the bottom of the screen, no word longer than the screen can show.
+    // those whose line ends above `bottom`, no word longer than the screen can show.
     [[nodiscard]] std::vector<std::string> wrapShown(float maxWidth, std::string_view text, float scale, int font,
-                                                     float top, float lineHeight) const;
+                                                     float top, float lineHeight, float bottom) const;
+    // The lowest y, as the menu places its draws, that still lies in the player's safe zone: the host
+    // moves the menu's draws in by the zone's margin, (1 - size) / 2, so this is the zone's size
+    // (1 at its largest). Asked of the host each time.
+    [[nodiscard]] float shownBottom() const;
     // A text grows no narrower as it grows longer: the first of its starts of 256, 512, 1024, ...
     // bytes (cut between characters) that is wider than maxWidth, beyond which nothing of a
     // left-aligned text within maxWidth can be shown; the whole text when none is.
@@ -253,17 +281,26 @@ private:
     void queueSprite(DrawLayer layer, std::string dict, std::string name, float x, float y, float width,
                      float height, float rotation, Color color);
     void queueRect(DrawLayer layer, float x, float y, float width, float height, Color color);
-    void drawOptionValue(const std::string& text, const Row& row, int arrows);
+    // A row's value as drawOptionValue lays it out: the text's width, each arrow's width (0 without
+    // arrows), and the room from the menu's right edge to the left arrow or the text's start.
+    struct ValueLayout {
+        float width = 0.0f;
+        float arrowWidth = 0.0f;
+        float room = 0.0f;
+    };
+    [[nodiscard]] ValueLayout layoutOptionValue(const std::string& text, int arrows);
+    void drawOptionValue(const std::string& text, const ValueLayout& value, const Row& row);
     void drawMenuDetails();
     void drawMenuDetails(const std::vector<std::string>& lines, float y0);
     void drawOptionPlusExtras(const std::vector<std::string>& extras, const std::string& title,
                               const PanelChart* chart = nullptr);
     void drawOptionPlusTitle(const std::string& title);
-    void drawOptionPlusText(const std::string& line, float& h);
+    void drawOptionPlusText(const std::string& line, float& h, float bottom);
     void drawOptionPlusSprite(const std::string& line, float& h);
     void drawOptionPlusImage(const std::string& line, float& h);
     void drawOptionPlusFormatError(const std::string& line, float& h);
-    void drawPanelChart(const PanelChart& chart, float& h);
+    // The chart under the panel's lines, ending at or above `bottom` (shownBottom()).
+    void drawPanelChart(const PanelChart& chart, float& h, float bottom);
     void drawLayers();
     void drawButtonHints();
 };

@@ -102,6 +102,31 @@ std::string_view Menu::visiblePrefix(std::string_view text, float maxWidth, floa
     return text;
 }
 
+std::size_t Menu::fittingPrefix(std::string_view word, float maxWidth, float scale, int font) const {
+    const auto width = [&](std::size_t size) { return measureText(std::string(word.substr(0, size)), scale, font); };
+    const float whole = width(word.size());
+    if (whole <= maxWidth)
+        return word.size();
+    // From the share of the width that fits, then a character at a time either way.
+    std::size_t size = Utf8PrefixSize(word, static_cast<std::size_t>(static_cast<float>(word.size()) * maxWidth / whole));
+    while (size > 0 && width(size) > maxWidth)
+        size -= LastUtf8CharacterSize(word.substr(0, size));
+    while (size < word.size()) {
+        std::size_t next = size + 1;
+        while (next < word.size() && IsUtf8Continuation(word[next]))
+            ++next;
+        if (width(next) > maxWidth)
+            break;
+        size = next;
+    }
+    if (size == 0) {  // not even one character fits: one a line all the same
+        size = 1;
+        while (size < word.size() && IsUtf8Continuation(word[size]))
+            ++size;
+    }
+    return size;
+}
+
 std::vector<std::string> Menu::wrapText(float maxWidth, std::string_view text, float scale, int font,
                                         std::size_t maxLines, float wordLimit) const {
     std::vector<std::string> lines;
@@ -116,26 +141,40 @@ std::vector<std::string> Menu::wrapText(float maxWidth, std::string_view text, f
         pos = stop + 1;
         if (wordLimit > 0.0f)
             word = visiblePrefix(word, wordLimit, scale, font);
-        const std::string wordText(word);
-        if (maxWidth < measureText(wordText, scale, font) + measureText(line, scale, font)) {
-            lines.push_back(line);
-            line.clear();
-            if (lines.size() == maxLines)
-                return CarryColours(std::move(lines));
-        }
-        line += wordText;
-        line += ' ';
+        // Shown text breaks a word wider than the block (a long file name on a narrow menu) into
+        // pieces that fit, one a line, rather than run it over the block's edge.
+        do {
+            const std::string_view piece = word.substr(0, wordLimit > 0.0f ? fittingPrefix(word, maxWidth, scale, font)
+                                                                           : word.size());
+            word.remove_prefix(piece.size());
+            const std::string wordText(piece);
+            if (maxWidth < measureText(wordText, scale, font) + measureText(line, scale, font)) {
+                lines.push_back(line);
+                line.clear();
+                if (lines.size() == maxLines)
+                    return CarryColours(std::move(lines));
+            }
+            line += wordText;
+            line += ' ';
+        } while (!word.empty());
     }
     lines.push_back(line);
     return CarryColours(std::move(lines));
 }
 
+float Menu::shownBottom() const {
+    const float size = Native::Float(Natives::kSafeZoneSize);
+    // A size no display setting gives keeps the whole screen.
+    return std::isfinite(size) && size >= 0.5f && size <= 1.0f ? size : kScreenExtent;
+}
+
 std::vector<std::string> Menu::wrapShown(float maxWidth, std::string_view text, float scale, int font, float top,
-                                         float lineHeight) const {
-    // Lines i = 0, 1, ... start at top + i x lineHeight; those from the bottom on are never seen.
+                                         float lineHeight, float bottom) const {
+    // Lines i = 0, 1, ... take top + i x lineHeight to the next; one that would end below the
+    // bottom is left out, so nothing runs past the safe zone.
     std::size_t maxLines = kMaxShownLines;
     if (lineHeight > 0.0f) {
-        const float rows = std::ceil((kScreenExtent - top) / lineHeight);
+        const float rows = std::floor((bottom - top) / lineHeight + 1e-4f);
         maxLines = rows > 0.0f ? static_cast<std::size_t>(std::min(rows, static_cast<float>(kMaxShownLines))) : 0;
     }
     return wrapText(maxWidth, text, scale, font, maxLines, std::max(kScreenExtent, maxWidth));
@@ -153,11 +192,17 @@ void Menu::fitTitle(std::string& title, float& scale, float startScale) const {
         }
         const std::vector<std::string> lines = wrapText(available, title, scale, titleFont);
         title.clear();
+        float widest = 0.0f;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i > 0)
                 title += '\n';
             title += lines[i];
+            widest = std::max(widest, measureText(lines[i], scale, titleFont));
         }
+        // A word wider than the menu (a narrow menu on a wide screen) makes the title smaller still,
+        // so that no line runs over the menu's edges into the side panel or off the screen.
+        if (widest > available)
+            scale *= available / widest;
         return;
     }
 }
@@ -226,18 +271,27 @@ void Menu::Subtitle(const std::string& text) {
 
 // --- values --------------------------------------------------------------------------------------------
 
-void Menu::drawOptionValue(const std::string& text, const Row& row, int arrows) {
-    const float width = measureText(text, rowTextScale(), optionsFont);
-    float arrowWidth = 0.0f;
+Menu::ValueLayout Menu::layoutOptionValue(const std::string& text, int arrows) {
+    ValueLayout value;
+    value.width = measureText(text, rowTextScale(), optionsFont);
     if (arrows > 0) {
-        arrowWidth = 0.025f / screenRatio();
-        const Color arrowColor = row.highlighted ? kBlack : kWhite;
-        queueSprite(DrawLayer::Icon, "commonmenu", "arrowleft", rightEdge() - rightInset - width - arrowWidth,
-                    row.centre, arrowWidth, 0.025f, 0.0f, arrowColor);
-        queueSprite(DrawLayer::Icon, "commonmenu", "arrowright", rightEdge() - rightInset, row.centre, arrowWidth,
-                    0.025f, 0.0f, arrowColor);
+        value.arrowWidth = 0.025f / screenRatio();
+        value.room = rightInset + value.width + 1.5f * value.arrowWidth;  // to the left arrow's left edge
+    } else {
+        value.room = 0.5f * rightInset + value.width;
     }
-    queueText(DrawLayer::Text, text, optionsFont, 0.5f * rightInset + arrowWidth, row.top, optionTextSize,
+    return value;
+}
+
+void Menu::drawOptionValue(const std::string& text, const ValueLayout& value, const Row& row) {
+    if (value.arrowWidth > 0.0f) {
+        const Color arrowColor = row.highlighted ? kBlack : kWhite;
+        queueSprite(DrawLayer::Icon, "commonmenu", "arrowleft", rightEdge() - rightInset - value.width - value.arrowWidth,
+                    row.centre, value.arrowWidth, 0.025f, 0.0f, arrowColor);
+        queueSprite(DrawLayer::Icon, "commonmenu", "arrowright", rightEdge() - rightInset, row.centre,
+                    value.arrowWidth, 0.025f, 0.0f, arrowColor);
+    }
+    queueText(DrawLayer::Text, text, optionsFont, 0.5f * rightInset + value.arrowWidth, row.top, optionTextSize,
               row.highlighted ? optionsTextSelectColor : optionsTextColor, 2);
 }
 
@@ -274,10 +328,13 @@ void Menu::drawMenuDetails() {
 
 void Menu::drawMenuDetails(const std::vector<std::string>& lines, float y0) {
     const float scale = rowTextScale();
+    // The background reaches (optionHeight - detailLineHeight) below the last line.
+    const float bottom = shownBottom() - (optionHeight - detailLineHeight);
     std::vector<std::string> wrapped;
     for (const std::string& line : lines) {
         const float top = y0 + static_cast<float>(wrapped.size()) * detailLineHeight;
-        std::vector<std::string> part = wrapShown(menuWidth, line, scale, optionsFont, top, detailLineHeight);
+        std::vector<std::string> part =
+            wrapShown(menuWidth, line, scale, optionsFont, top, detailLineHeight, bottom);
         wrapped.insert(wrapped.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     for (std::size_t i = 0; i < wrapped.size(); ++i)
@@ -299,16 +356,17 @@ void Menu::drawOptionPlusExtras(const std::vector<std::string>& extras, const st
         queueRect(DrawLayer::Bar, menuX + menuWidth, menuY + titleHeight + subtitleCentreOffset, menuWidth,
                   subtitleHeight, kBlack);
     float h = 0.0f;
+    const float bottom = shownBottom();
     for (const std::string& line : extras) {
         if (line.starts_with(imgPrefix))
             drawOptionPlusImage(line, h);
         else if (line.starts_with(sprPrefix))
             drawOptionPlusSprite(line, h);
         else
-            drawOptionPlusText(line, h);
+            drawOptionPlusText(line, h, bottom);
     }
     if (chart)
-        drawPanelChart(*chart, h);
+        drawPanelChart(*chart, h, bottom);
     queueSprite(DrawLayer::Background, backgroundTextureIndex, menuX + menuWidth, menuY + headerEndY + 0.5f * h,
                 menuWidth, h, 0.0f, optionsBackgroundColor);
 }
@@ -323,10 +381,10 @@ void Menu::drawOptionPlusTitle(const std::string& title) {
                 titleBackgroundColor);
 }
 
-void Menu::drawOptionPlusText(const std::string& line, float& h) {
+void Menu::drawOptionPlusText(const std::string& line, float& h, float bottom) {
     const float top = menuY + headerEndY + h;
     const std::vector<std::string> lines =
-        wrapShown(menuWidth, line, rowTextScale(), optionsFont, top, 0.8f * optionHeight);
+        wrapShown(menuWidth, line, rowTextScale(), optionsFont, top, 0.8f * optionHeight, bottom);
     for (std::size_t i = 0; i < lines.size(); ++i)
         queueText(DrawLayer::Text, lines[i], optionsFont, rightEdge() + margin,
                   top + static_cast<float>(i) * 0.8f * optionHeight, optionTextSize, optionsTextColor, 1);

@@ -218,6 +218,27 @@ TEST_F(FaultsSurvivedTest, SettingsFilesThatAreFoldersOrFifos) {
     }
 }
 
+// Another program (an editor, a virus scan) holds the settings file when the menu closes: the save
+// is tried again a few times, each pause short enough for the game, and gives up leaving the file
+// as it was; once the file is let go, the next closing writes it.
+TEST_F(FaultsSurvivedTest, AFileAnotherProgramHoldsIsTriedBrieflyAndLeftAsItWas) {
+    const auto result = RunInRoot(root,
+                                  "vehicle car adder\nenter car\nframes 2\nwait 500ms\n"
+                                  "file hold game/Kestrova/settings_general.ini\n"
+                                  "key tap F7\nwait 300ms\nkey tap F7\nwait 300ms\n"
+                                  "file release game/Kestrova/settings_general.ini\n"
+                                  "echo == held\nprint log\n"
+                                  "key tap F7\nwait 300ms\nkey tap F7\nwait 300ms\n",
+                                  {"--check"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("check:"), std::string::npos) << result.err;
+    const std::string held = result.out.substr(result.out.find("== held"));
+    EXPECT_TRUE(Has(held, "held by another program")) << held;
+    EXPECT_TRUE(Has(ReadFile(root.ModuleDataFolder() / "settings_general.ini"), "EnableNPC = true"));
+    EXPECT_FALSE(Has(ReadFile(root.ModuleDataFolder() / "settings_general.ini"), "[OPTIONS]\nEnableNPC = true\nUnit = 1\n"))
+        << "written once the file was let go";
+}
+
 class GameBuildsTest : public FaultsSurvivedTest, public testing::WithParamInterface<int> {};
 
 TEST_P(GameBuildsTest, AnyVersionNumberStartsWithAVersionLine) {

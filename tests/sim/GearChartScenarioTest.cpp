@@ -13,8 +13,9 @@
 namespace simtest {
 namespace {
 
-// The host draws this many rectangles a frame and drops the rest.
-constexpr std::size_t kHostRectLimit = 399;
+// The host draws 399 rectangles a frame for every script together and drops the rest: the plug-in
+// keeps to 200 of them.
+constexpr std::size_t kPluginRectLimit = 200;
 constexpr double kSlack = 1e-4;
 // The simulated host's width of font 0 per byte at scale 1.
 constexpr double kWidthPerByte = 0.020;
@@ -74,6 +75,20 @@ struct Frame {
     }
 };
 
+// A configuration file that loads for every car of `model`: `gears` forward gears from 3.3 down in
+// steps of `step`, reverse -3.3.
+std::string ModelConfig(const std::string& model, const std::string& description, int gears, double driveMaxVel,
+                        double step) {
+    std::string config = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>" + model +
+                         "</ModelName>\n\t<PlateText>autoload_model</PlateText>\n\t<Description>" + description +
+                         "</Description>\n\t<TopGear>" + std::to_string(gears) + "</TopGear>\n\t<DriveMaxVel>" +
+                         std::to_string(driveMaxVel) + "</DriveMaxVel>\n\t<Gear0>-3.3</Gear0>\n";
+    for (int gear = 1; gear <= gears; ++gear)
+        config += "\t<Gear" + std::to_string(gear) + ">" + std::to_string(3.3 - step * gear) + "</Gear" +
+                  std::to_string(gear) + ">\n";
+    return config + "</Vehicle>\n";
+}
+
 Frame RunAndRead(const std::string& scenario, const std::string& settings = "") {
     TempRoot root;
     if (!settings.empty())
@@ -88,7 +103,7 @@ Frame RunAndRead(const std::string& scenario, const std::string& settings = "") 
 void ExpectInsideThePanel(const Frame& frame) {
     ASSERT_GT(frame.menuRight, 0.0) << "a menu is on screen";
     ASSERT_GT(frame.panelBottom, frame.panelTop) << "the side panel is drawn";
-    EXPECT_LT(frame.rects.size(), kHostRectLimit);
+    EXPECT_LE(frame.rects.size(), kPluginRectLimit);
     for (const auto& r : frame.ChartRects()) {
         const double x = r["x"], y = r["y"], w = r["w"], h = r["h"];
         EXPECT_GE(x - 0.5 * w, frame.menuRight - kSlack) << r;
@@ -130,6 +145,8 @@ TEST(GearChartScenarioTest, ChartSpansTheGearsAndMarksTheHighlightedOne) {
         EXPECT_FALSE(frame.ChartRects().empty());
         const auto labels = frame.ChartLabels();
         EXPECT_NE(std::find(labels.begin(), labels.end(), c.lastTick), labels.end()) << testing::PrintToString(labels);
+        EXPECT_NE(std::find(labels.begin(), labels.end(), "Engine speed"), labels.end())
+            << "the upright axis is named: " << testing::PrintToString(labels);
         if (!c.gearLabel.empty()) {
             EXPECT_NE(std::find(labels.begin(), labels.end(), c.gearLabel), labels.end())
                 << testing::PrintToString(labels);
@@ -165,11 +182,12 @@ TEST(GearChartScenarioTest, ChartStaysInsideThePanelOnEveryScreen) {
     }
 }
 
-// The loaded record's gearing is drawn faintly, under the new one, only while they differ.
-TEST(GearChartScenarioTest, OldGearingIsDrawnFaintlyBehindAChange) {
+// The loaded record's gearing is drawn in a pale grey (the axes are white), under the new one, only
+// while they differ.
+TEST(GearChartScenarioTest, OldGearingIsDrawnBehindAChange) {
     const auto faint = [](const nlohmann::json& r) {
         const auto& c = r["rgba"];
-        return c[0] == c[1] && c[1] == c[2] && c[0].get<int>() < 255 && c[3].get<int>() < 128;
+        return c[0] == c[1] && c[1] == c[2] && c[0].get<int>() < 255;
     };
     const std::string config = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>adder</ModelName>\n\t<PlateText>"
                                "autoload_model</PlateText>\n\t<Description>five</Description>\n\t<TopGear>5</TopGear>"
@@ -203,21 +221,61 @@ TEST(GearChartScenarioTest, OldGearingIsDrawnFaintlyBehindAChange) {
 }
 
 // The most the chart draws: ten gears over a loaded nine, each drawn twice, with the menu's own.
-TEST(GearChartScenarioTest, TenGearsOverNineStayWithinTheHostsRectangles) {
-    std::string config = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>adder</ModelName>\n\t<PlateText>"
-                         "autoload_model</PlateText>\n\t<Description>nine</Description>\n\t<TopGear>9</TopGear>\n\t"
-                         "<DriveMaxVel>60</DriveMaxVel>\n\t<Gear0>-3.3</Gear0>\n";
-    for (int gear = 1; gear <= 9; ++gear)
-        config += "\t<Gear" + std::to_string(gear) + ">" + std::to_string(3.3 - 0.28 * gear) + "</Gear" +
-                  std::to_string(gear) + ">\n";
-    config += "</Vehicle>\n";
+TEST(GearChartScenarioTest, TenGearsOverNineStayWithinThePluginsRectangles) {
     TempRoot root;
-    root.Write("game/Kestrova/Configs/adder.xml", config);
+    root.Write("game/Kestrova/Configs/adder.xml", ModelConfig("adder", "nine", 9, 60.0, 0.28));
     const auto result = RunInRoot(root, OpenIn("adder gears=9") + kOpenEdit + Tap("RIGHT") + "print view\n",
                                   {"--dump", "state.json"});
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_NE(result.out.find("Top gear: 10 (Was 9)"), std::string::npos) << result.out;
     ExpectInsideThePanel(Frame(ReadJson(root.Path() / "run" / "state.json")));
+}
+
+// A one-gear car turned into a CVT over the loaded six-gear record of its model: the panel's lines
+// print the CVT's range, and the chart's coloured lines end at the speed of its high range ratio
+// the lines print (read on the chart's own speed axis).
+TEST(GearChartScenarioTest, CvtOverALoadedRecordOfSeveralGearsTellsTheSameStoryInLinesAndChart) {
+    TempRoot root;
+    root.Write("game/Kestrova/Configs/faggio.xml", ModelConfig("faggio", "six", 6, 25.0, 0.45));
+    // Top gear down to one, then Custom CVT on.
+    const auto result = RunInRoot(root, OpenIn(kOneGear) + kOpenEdit + Tap("LEFT", 5) + Tap("DOWN", 2) +
+                                            Tap("RETURN") + "print view\n",
+                                  {"--dump", "state.json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_NE(result.out.find("Top gear: 1 (CVT) (Was 6)"), std::string::npos) << result.out;
+    const std::smatch printed = [&] {
+        std::smatch match;
+        static const std::regex high("High range ratio: [0-9.]+ \\(([0-9]+) kph\\)");
+        std::regex_search(result.out, match, high);
+        return match;
+    }();
+    ASSERT_FALSE(printed.empty()) << "the lines print the CVT's range:\n" << result.out;
+    const double highSpeed = std::stod(printed[1].str());
+
+    const Frame frame(ReadJson(root.Path() / "run" / "state.json"));
+    ExpectInsideThePanel(frame);
+    // The speed axis: the text "0" and the last one, "N kph", centred under their ticks.
+    double zeroX = -1, lastX = -1, lastSpeed = 0;
+    for (const auto& t : frame.ChartTexts()) {
+        const std::string text = t["text"];
+        if (text == "0")
+            zeroX = t["x"];
+        else if (text.ends_with(" kph")) {
+            lastX = t["x"];
+            lastSpeed = std::stod(text);
+        }
+    }
+    ASSERT_GE(zeroX, 0.0);
+    ASSERT_GT(lastX, zeroX);
+    // The coloured lines (the loaded gearing and the axes are grey or white) end at the high range.
+    double end = 0;
+    for (const auto& r : frame.ChartRects()) {
+        const auto& c = r["rgba"];
+        if (!(c[0] == c[1] && c[1] == c[2]))
+            end = std::max(end, r["x"].get<double>() + 0.5 * r["w"].get<double>());
+    }
+    const double endSpeed = (end - zeroX) / (lastX - zeroX) * lastSpeed;
+    EXPECT_NEAR(endSpeed, highSpeed, 0.03 * highSpeed);
 }
 
 // The marker names the gear the panel's lines report and the road speed.

@@ -356,6 +356,44 @@ TEST(GearboxMenuTest, TypingASearchLeavesTheCarAlone) {
     EXPECT_EQ(state["player"]["seat"], "driver");
 }
 
+// The list opens on its search row: a player who opens it at speed still brakes and steers with the
+// pad while nothing is typed, and letters held to type stay letters. With checks on, a frame that
+// disables the player's controls while nothing is typed is a fault as well.
+TEST(GearboxMenuTest, BrowsingTheSearchLeavesTheCarToThePlayer) {
+    TempRoot root;
+    root.Write("game/Kestrova/Configs/adder.xml",
+               ConfigXml("adder", "autoload_model", "test", {"-3", "3", "2", "1.5", "1.2", "1", "0.9"}));
+    std::string typed;
+    for (const char* key : {"W", "S", "A", "D", "F"}) {
+        typed += std::string("key down ") + key + "\nframes 5\n" + "dump held-" + key + ".json\n";
+        typed += std::string("key up ") + key + "\nwait 300ms\n";
+    }
+    const auto result = RunInRoot(root,
+                                  OpenIn("adder") + "speed car 20\n" + kOpenLoad + "echo == browsing\nprint menu\n" +
+                                      "dump before-brake.json\ncontrol down 72\nframes 30\ncontrol up 72\n"
+                                      "control axis 59 -0.5\nframes 2\ndump braked.json\ncontrol axis 59 0\n"
+                                      "frames 1\ndump before-typing.json\n" +
+                                      typed + "echo == typed\nprint menu\n",
+                                  {"--check"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("check:"), std::string::npos) << result.err;
+    ASSERT_TRUE(Drawn(Section(result.out, "browsing"), "Searching for: <all>")) << result.out;
+    const auto speed = [&](const std::string& file) {
+        return ReadJson(root.Path() / "run" / file)["vehicles"]["car"]["wheelSpeeds"][0].get<double>();
+    };
+    const auto braked = ReadJson(root.Path() / "run" / "braked.json")["vehicles"]["car"];
+    EXPECT_LT(speed("braked.json"), speed("before-brake.json") - 2.0) << "the pad's brake acts";
+    EXPECT_EQ(braked["steering"].get<double>(), -0.5) << "the pad's stick steers";
+    const double beforeTyping = speed("before-typing.json");
+    for (const char* key : {"W", "S", "A", "D", "F"}) {
+        const auto held = ReadJson(root.Path() / "run" / (std::string("held-") + key + ".json"));
+        EXPECT_NEAR(held["vehicles"]["car"]["wheelSpeeds"][0].get<double>(), beforeTyping, 1e-4) << key;
+        EXPECT_EQ(held["vehicles"]["car"]["steering"].get<double>(), 0.0) << key;
+        EXPECT_EQ(held["player"]["vehicle"], "car") << key;
+    }
+    EXPECT_TRUE(Drawn(Section(result.out, "typed"), "Searching for: WSADF")) << result.out;
+}
+
 TEST(GearboxMenuTest, MarksDeleteOnCloseUnlessAReloadClearsThem) {
     struct Case {
         std::string afterMark;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace test {
 
 class ControllerFixture : public test::MemoryFixture {
@@ -43,6 +45,17 @@ protected:
             r.Ratios.push_back(i == 0 ? -4.0f : 4.0f - 0.5f * static_cast<float>(i));
         r.ReadOnly = readOnly;
         return r;
+    }
+
+    // A record of `gears` forward gears from 3.6 down to 0.9 in even steps (0.9 alone for one),
+    // 60 m/s of final drive.
+    static CGearConfig EvenGearbox(int gears) {
+        CGearConfig record = Record("Even gears", "adder", "autoload_model", false, static_cast<std::uint8_t>(gears));
+        record.Ratios = {-3.3f};
+        for (int i = 1; i <= gears; ++i)
+            record.Ratios.push_back(
+                gears == 1 ? 0.9f : 3.6f * std::pow(0.25f, static_cast<float>(i - 1) / static_cast<float>(gears - 1)));
+        return record;
     }
 
     sim::Vehicle& SpawnModel(const std::string& id, const std::string& model, const std::string& plate) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The real Kestrova.asi under Wine with the configuration search highlighted while the player
-# drives: every frame of it reads typed keys, and the typed letters W, S, A, D and F are also the
-# game's keys for accelerate, brake, steer and get out, so in those frames the plug-in disables the
-# player's controls. The keys are the real keyboard's under Wine, so the driving controls are held
-# on the controller: they steer the car before the menu opens, and do nothing while the search is
-# highlighted.
+# drives: every frame of it reads typed keys, and only in a frame in which a key it types is held
+# (W, S, A, D and F are also the game's keys for accelerate, brake, steer and get out) does it
+# disable the player's controls. With nothing typed the car is the player's: the driving controls,
+# held on the controller (the keys are the real keyboard's under Wine, and none is held), steer and
+# brake the car before the menu opens and while the search is highlighted alike.
 #
 # usage: wine-search-typing-test.sh WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI JQ
 # WORK is the folder whose prefix/ the wine_prefix test made (wine-test.sh prefix WORK).
@@ -31,7 +31,7 @@ tap() { printf 'control tap %s\nwait 300ms\npause 300ms\n' "$@"; }
   printf 'pause 300ms\ncontrol down 21\nframes 2\ncontrol tap 22\nwait 300ms\ncontrol up 21\nwait 1200ms\npause 1100ms\n'
   tap 187 187 201
   printf 'control down 63\nframes 2\ndump %s\ncontrol up 63\n' "$(windows_path "$root/steer.json")"
-  printf 'control down 71\ncontrol down 72\ncontrol down 75\nframes 30\n'
+  printf 'control down 72\nframes 30\n'
 } >"$root/scenario.txt"
 give_to_wine_user "$root"
 status=0
@@ -46,9 +46,9 @@ check() {
 }
 check "$root/before.json" '.vehicles.car.steering == -1'
 check "$root/steer.json" '[.lastFrame.texts[].text | startswith("Searching for")] | any'
-check "$root/steer.json" '.vehicles.car.steering == 0'
-check "$root/state.json" '.vehicles.car.steering == 0'
-check "$root/state.json" '.vehicles.car.wheelSpeeds[0] > 9.999 and .vehicles.car.wheelSpeeds[0] < 10.001'
+check "$root/steer.json" '.vehicles.car.steering == -1'
+check "$root/state.json" '[.lastFrame.texts[].text | startswith("Searching for")] | any'
+check "$root/state.json" '.vehicles.car.wheelSpeeds[0] < 7'
 check "$root/state.json" '.player == {"vehicle": "car", "seat": "driver"}'
 check "$root/state.json" '.unknownNatives == [] and .wrongArgumentCounts == []'
-echo "the driving controls did nothing while the search was highlighted"
+echo "the driving controls steered and braked the car while the search was highlighted"

@@ -47,7 +47,7 @@ TEST(DrawCommandsTest, EachPieceOfTheMenuLiesInTheLayerThatKeepsItInView) {
     Varnel::PanelChart chart;
     chart.plotHeight = 0.2f;
     chart.boxes.push_back({0.0f, 0.0f, 0.5f, 1.0f, kChartBoxColor});
-    chart.labels.push_back({"3rd", 0.5f, 1.0f, {255, 255, 255, 255}});
+    chart.labels.push_back({"3rd", 0.5f, Varnel::PanelChart::Row::Below, {255, 255, 255, 255}});
     bool ticked = true;
     MenuUnderTest test([&](Varnel::Menu& menu) {
         menu.Title("Layers");

@@ -361,7 +361,7 @@ TEST(MenuRenderingTest, TextWidthsAreAskedOnceUntilTheMenuOpensAgain) {
 namespace {
 
 // A hostile text (a damaged file's description can be megabytes long) is laid out only as far as
-// the screen shows it: no line below the screen's bottom, no word beyond its right edge.
+// the screen shows it: no line past the screen's bottom, no word beyond its right edge.
 TEST(MenuRenderingTest, LongTextsAreLaidOutOnlyAsFarAsTheScreenShows) {
     std::string words;
     for (int i = 0; i < 100000; ++i)
@@ -389,7 +389,9 @@ TEST(MenuRenderingTest, LongTextsAreLaidOutOnlyAsFarAsTheScreenShows) {
     EXPECT_EQ(belowTheScreen, 0);
     EXPECT_LT(longest, 1000u);
     ASSERT_NE(lastPanelLine, nullptr);
-    EXPECT_GE(lastPanelLine->y - 0.003f + lineStep, 1.0f) << "the panel fills the screen to its bottom";
+    // The panel fills the screen to its bottom: its last line ends there, and one more would not.
+    EXPECT_LE(lastPanelLine->y - 0.003f + lineStep, 1.0f + 1e-4f);
+    EXPECT_GT(lastPanelLine->y - 0.003f + 2.0f * lineStep, 1.0f);
     EXPECT_EQ(FindText("last "), nullptr);
     ASSERT_NE(FindText("first "), nullptr);
 
@@ -398,11 +400,46 @@ TEST(MenuRenderingTest, LongTextsAreLaidOutOnlyAsFarAsTheScreenShows) {
     ASSERT_GE(texts.size(), 2u);
     EXPECT_TRUE(giant.starts_with(texts[1])) << "the subtitle";
     EXPECT_GT(sim::TextWidth(texts[1], 0, rowScale), 1.0f);
-    const auto detail = std::find_if(texts.begin(), texts.end(),
-                                     [](const std::string& t) { return t.starts_with("gg") && t.ends_with(' '); });
+    // The cut word of the details is broken into lines of the menu's width, as far as the screen
+    // reaches, and the next detail line follows.
+    auto detail = std::find_if(texts.begin(), texts.end(),
+                               [](const std::string& t) { return t.starts_with("gg") && t.ends_with(' '); });
     ASSERT_NE(detail, texts.end());
-    EXPECT_GT(sim::TextWidth(*detail, 0, rowScale), 1.0f);
-    EXPECT_EQ(*(detail + 1), "after ") << "the detail line after the cut word";
+    float shownWidth = 0.0f;
+    for (; detail != texts.end() && detail->starts_with("g"); ++detail) {
+        const std::string piece = detail->substr(0, detail->find(' '));
+        EXPECT_LE(sim::TextWidth(piece, 0, rowScale), 0.225f + 1e-5f) << "within the menu's width";
+        shownWidth += sim::TextWidth(piece, 0, rowScale);
+    }
+    EXPECT_GT(shownWidth, 1.0f);
+    ASSERT_NE(detail, texts.end());
+    EXPECT_EQ(*detail, "after ") << "the detail line after the cut word";
+}
+
+// A player whose safe zone is smaller sees the details and the side panel end above its bottom: the
+// host moves the menu's draws down by the zone's margin, so in the menu's own places the panels
+// end at the zone's size, lines, backgrounds and all.
+TEST(MenuRenderingTest, PanelsEndAtTheSafeZonesBottom) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back("line " + std::to_string(i));
+    MenuUnderTest test([&](Varnel::Menu& menu) {
+        menu.Title("Long");
+        menu.Option("Row", many);
+        menu.OptionPlusPanel(many, "Panel");
+    });
+    for (const float zone : {1.0f, 0.9f, 0.85f}) {
+        sim::ScreenSettings().safeZone = zone;
+        test.Open();
+        Frames(1);
+        const float lineHeight = sim::kLineHeightPerScale * 0.3375f;
+        for (const auto& t : sim::LastFrame().texts)
+            EXPECT_LE(t.y + lineHeight, zone + 1e-4f) << t.text << " at safe zone " << zone;
+        for (const auto& sprite : sim::LastFrame().sprites)
+            EXPECT_LE(sprite.y + 0.5f * sprite.h, zone + 1e-4f) << sprite.name << " at safe zone " << zone;
+        ASSERT_NE(FindText("line 12 "), nullptr) << "the panels still fill the room they have";
+        test.Open();  // closes
+    }
 }
 
 }  // namespace
