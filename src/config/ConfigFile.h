@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,14 +66,33 @@ enum class EFileCheck {
     ListedAsRegularFile,
 };
 
+// A file's bytes, read whole. A parse below reads them in place (and changes them), so a caller
+// that wants to know them as read looks before it parses.
+struct SConfigBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+
+    [[nodiscard]] std::string_view View() const { return {data.get(), size}; }
+};
+
+// Reads the file at `path` whole; the error (the XML library's status for it) when it cannot.
+[[nodiscard]] CConfigReadResult<SConfigBytes> ReadConfigBytes(const std::string& path, EFileCheck check);
+
 // Reads one per-vehicle file; adds a missing "ModelHash" element and rewrites the file.
 [[nodiscard]] CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount,
                                                             EFileCheck check = EFileCheck::AskFirst);
+// The same from the bytes ReadConfigBytes gave for `path`.
+[[nodiscard]] CConfigReadResult<CGearConfig> ParseConfigFile(SConfigBytes bytes, const std::string& path,
+                                                             std::uint8_t gearSlotCount);
 
 // Reads the base file, in file order; a later entry whose model name differs only in letter case
 // from an earlier one is skipped.
 [[nodiscard]] CConfigReadResult<std::vector<CGearConfig>> LoadBaseConfigFile(const std::string& path,
                                                                             std::uint8_t gearSlotCount);
+// The same from the bytes ReadConfigBytes gave for `path`.
+[[nodiscard]] CConfigReadResult<std::vector<CGearConfig>> ParseBaseConfigFile(SConfigBytes bytes,
+                                                                             const std::string& path,
+                                                                             std::uint8_t gearSlotCount);
 
 // Writes one per-vehicle file; refuses read-only records and a top gear of 255. The file is
 // written beside the target under a temporary name and then moved over it, so a failed save

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -175,36 +176,89 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     const std::string folder = GetConfigsFolder();
     const std::string basePath = GetBaseConfigPath();
     configs.clear();
+    lastLoad_ = {};
+    // Records are checked against the slot count: read with another, every file is read again.
+    if (readWithSlotCount_ != memory_.gearSlotCount) {
+        readFiles_.clear();
+        readWithSlotCount_ = memory_.gearSlotCount;
+    }
+    // What this load lists is kept; a file gone since the last load is forgotten with the rest.
+    ReadFiles previous = std::move(readFiles_);
+    readFiles_.clear();
+    const auto append = [this](const SReadFile* file) {
+        if (file != nullptr)
+            configs.insert(configs.end(), file->records.begin(), file->records.end());
+    };
+    // Before the listing: every fact listed, and every byte read, is of this moment or later.
+    const std::int64_t listedAt = Platform::FileClockNow();
 
     if (IsDirectory(folder)) {
         for (const Platform::FolderEntry& entry : ListFolder(folder)) {
             if (ToLowerAscii(Extension(entry.name)) != ".xml")
                 continue;
-            const std::string path = Paths::Join(folder, entry.name);
             // Anything else (a folder, a FIFO) is asked about again and fails as a file that
             // cannot be opened, with the same report.
             const EFileCheck check = entry.regularFile ? EFileCheck::ListedAsRegularFile : EFileCheck::AskFirst;
-            CConfigReadResult<CGearConfig> record = LoadConfigFile(path, memory_.gearSlotCount, check);
-            NoteRead(path, record ? nullptr : &record.error());
-            if (record)
-                configs.push_back(std::move(*record));
+            append(Reading(Paths::Join(folder, entry.name), entry.facts, listedAt, check, false, previous));
         }
     } else {
         logger.Write(ERROR, "[Config] Directory [{}] not found!", folder);
     }
 
     if (Exists(basePath)) {
-        CConfigReadResult<std::vector<CGearConfig>> records = LoadBaseConfigFile(basePath, memory_.gearSlotCount);
-        NoteRead(basePath, records ? nullptr : &records.error());
-        if (records) {
-            for (CGearConfig& record : *records)
-                configs.push_back(std::move(record));
-        }
+        Platform::FileFacts facts;
+        // Facts the system does not give stay not known: the file is then read at every load.
+        (void)Platform::QueryFileFacts(basePath, facts);
+        append(Reading(basePath, facts, listedAt, EFileCheck::AskFirst, true, previous));
     }
 
     if (reloaded_)
         reloaded_();
     return static_cast<std::uint32_t>(configs.size());
+}
+
+const CConfigLibrary::SReadFile* CConfigLibrary::Reading(const std::string& path, const Platform::FileFacts& facts,
+                                                         std::int64_t listedAt, EFileCheck check, bool base,
+                                                         ReadFiles& previous) {
+    auto last = previous.extract(path);
+    if (last && last.mapped().settled && facts.known && last.mapped().facts == facts)
+        return &readFiles_.insert(std::move(last)).position->second;
+
+    ++lastLoad_.read;
+    CConfigReadResult<SConfigBytes> bytes = ReadConfigBytes(path, check);
+    if (!bytes) {
+        NoteRead(path, &bytes.error());
+        return nullptr;
+    }
+    SReadFile file;
+    const std::size_t bytesHash = std::hash<std::string_view>{}(bytes->View());
+    if (last && last.mapped().bytesHash == bytesHash) {
+        file = std::move(last.mapped());
+    } else {
+        ++lastLoad_.parsed;
+        file.bytesHash = bytesHash;
+        if (base) {
+            CConfigReadResult<std::vector<CGearConfig>> records =
+                ParseBaseConfigFile(std::move(*bytes), path, memory_.gearSlotCount);
+            NoteRead(path, records ? nullptr : &records.error());
+            if (records)
+                file.records = std::move(*records);
+        } else {
+            CConfigReadResult<CGearConfig> record = ParseConfigFile(std::move(*bytes), path, memory_.gearSlotCount);
+            NoteRead(path, record ? nullptr : &record.error());
+            if (record)
+                file.records.push_back(std::move(*record));
+        }
+    }
+    // A file system stamps a write with its clock's tick (FAT's is two seconds): a write within
+    // the tick of the one listed, after this reading, would leave the facts as they are. Only a
+    // file whose last write is more than the coarsest tick, with a second's room for the file
+    // system's clock, before the listing is judged by its facts next time; any other is read again
+    // (and parsed only if its bytes changed).
+    constexpr std::int64_t kSettleTicks = 3 * Platform::kFileTicksPerSecond;
+    file.facts = facts;
+    file.settled = facts.known && facts.lastWrite <= listedAt - kSettleTicks;
+    return &readFiles_.insert_or_assign(path, std::move(file)).first->second;
 }
 
 void CConfigLibrary::NoteRead(const std::string& path, const SConfigReadError* error) {
