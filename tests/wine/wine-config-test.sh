@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real Kestrova.asi under Wine with configuration files on a Windows file system: a per-vehicle
 # file applied on entering a car, a file without a model hash repaired in place (the rewrite moved
-# over the file), the NPC controllers behind EnableNPC, and the entity address reached through the
+# over the file), files changed between two openings of the menu listed as they are then, the NPC
+# controllers behind EnableNPC, and the entity address reached through the
 # pattern found in the stand-in executable or, with that pattern absent, through the host library.
 #
 # usage: wine-config-test.sh WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI JQ
