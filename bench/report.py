@@ -201,16 +201,23 @@ def main(path):
         table.append(("UpdateNPC frame, 1024 vehicles (instructions)", "pending", "100 vehicles", "-", "<= 12",
                       "needs valgrind (callgrind)"))
 
-    loaded, read = take("BM_LoadConfigs"), take("BM_ReadConfigBytes")
-    if loaded and read:
-        ratio = ms(loaded) / ms(read)
-        error = loaded.get("error_message") or read.get("error_message")
-        ok = ratio <= LOAD_CONFIGS_BUDGET and not error
-        if not ok:
-            missed.append("LoadConfigs")
-        table.append(("LoadConfigs, 2000 files + 500-entry base", f"{ms(loaded):.1f} ms",
-                      f"{ms(read):.1f} ms reading the bytes", f"{ratio:.2f}", f"<= {LOAD_CONFIGS_BUDGET:g}",
-                      "ERROR: " + error if error else "met" if ok else "MISSED"))
+    # Each load is judged against the read of the same files paired with it (same moment, same
+    # processor): the machine's processors are not equally fast, and a process may move between them.
+    for name, label, budget in (("BM_LoadConfigs", "LoadConfigs, every file changed, 2000 files + 500-entry base",
+                                 LOAD_CONFIGS_BUDGET),
+                                ("BM_ReloadConfigsUnchanged", "LoadConfigs, nothing changed (a menu opening)", None)):
+        loaded = take(name)
+        if not loaded:
+            continue
+        read = loaded.get("paired_read_ms")
+        ratio = ms(loaded) / read if read else None
+        error = loaded.get("error_message")
+        ok = not error and ratio is not None and (budget is None or ratio <= budget)
+        if not ok and budget is not None:
+            missed.append(label)
+        verdict = "ERROR: " + error if error else "shown" if budget is None and ok else "met" if ok else "MISSED"
+        table.append((label, f"{ms(loaded):.1f} ms", f"{read:.1f} ms reading the bytes" if read else "-",
+                      f"{ratio:.2f}" if ratio is not None else "-", f"<= {budget:g}" if budget else "-", verdict))
 
     # Native calls per frame and the peak resident size, from the simulator children. The run
     # names carry the case (0 driving, 1 load list, 2 base list, 5 and 6 the status with and without

@@ -68,13 +68,9 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        // readdir gives no size or time: a plain file (or an entry of a type not given) is asked.
-        FileFacts facts;
-        struct stat info {};
-        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
-            ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-            facts = PlainFileFacts(info);
-        entries.push_back({std::string(name), entry->d_type == DT_REG || facts.known, facts});
+        // readdir gives no size or time: they stay not known, as asking for them costs a lookup of
+        // each entry's path.
+        entries.push_back({std::string(name), entry->d_type == DT_REG, {}});
     }
     const int error = errno;
     ::closedir(listing);
@@ -91,6 +87,11 @@ bool QueryFileFacts(const std::string& path, FileFacts& facts) {
         return false;
     facts = PlainFileFacts(info);
     return true;
+}
+
+FileFacts OpenFileFacts(std::FILE* file) {
+    struct stat info {};
+    return ::fstat(::fileno(file), &info) == 0 ? PlainFileFacts(info) : FileFacts{};
 }
 
 // The files are the real machine's, stamped by its wall clock (not the simulated one).

@@ -289,23 +289,29 @@ constexpr std::size_t kFirstReadSize = 16 * 1024;
 // Reads the file at `path` whole into `file`. Only a regular file (or a link to one) is read
 // (see EFileCheck): a folder or a FIFO named like one fails as a file that cannot be opened, as it
 // does on Windows, where neither opens.
-pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, SConfigBytes& file) {
+pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, bool takeFacts, SConfigBytes& file) {
     std::error_code ec;
     if (check == EFileCheck::AskFirst && !std::filesystem::is_regular_file(Platform::ToPath(path), ec))
         return pugi::status_file_not_found;
     std::FILE* stream = Platform::OpenFile(path, "rb");
     if (stream == nullptr)
         return pugi::status_file_not_found;
-    // Unbuffered: each read goes straight into the buffer, with no query of the file's size.
+    if (takeFacts)
+        file.facts = Platform::OpenFileFacts(stream);
+    // Unbuffered: each read goes straight into the buffer.
     std::setvbuf(stream, nullptr, _IONBF, 0);
+    // A size taken from the open file is read in one call, with no second call to find the end. A
+    // file written meanwhile is cut at the size it had when opened, as a read amid a write gets part
+    // of it either way; its new last-write time has it read again.
+    const std::size_t openedSize = file.facts.known ? static_cast<std::size_t>(file.facts.size) : 0;
     pugi::xml_parse_status status = pugi::status_ok;
     try {
-        std::size_t capacity = kFirstReadSize;
+        std::size_t capacity = openedSize > 0 ? openedSize : kFirstReadSize;
         file.data = std::make_unique_for_overwrite<char[]>(capacity);
         file.size = 0;
         for (;;) {
             file.size += std::fread(file.data.get() + file.size, 1, capacity - file.size, stream);
-            if (file.size < capacity)
+            if (file.size < capacity || file.size == openedSize)
                 break;
             auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
             std::memcpy(larger.get(), file.data.get(), file.size);
@@ -416,10 +422,10 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     return record;
 }
 
-CConfigReadResult<SConfigBytes> ReadConfigBytes(const std::string& path, EFileCheck check) {
+CConfigReadResult<SConfigBytes> ReadConfigBytes(const std::string& path, EFileCheck check, bool takeFacts) {
     SConfigBytes bytes;
     pugi::xml_parse_result result;
-    result.status = ReadFileBytes(path, check, bytes);
+    result.status = ReadFileBytes(path, check, takeFacts, bytes);
     result.offset = 0;
     if (result.status != pugi::status_ok)
         return ReadError(result);

@@ -3,6 +3,7 @@
 // under a "KestrovaBase" root in the read-only base file. A read returns its record or why it has
 // none; what a readable file lacks is logged where it is found. Nothing here throws.
 #include "gearbox/GearConfig.h"
+#include "platform/Platform.h"
 
 #include <pugixml.hpp>
 
@@ -71,12 +72,15 @@ enum class EFileCheck {
 struct SConfigBytes {
     std::unique_ptr<char[]> data;
     std::size_t size = 0;
+    Platform::FileFacts facts;  // of the open file before its bytes were read, when asked for
 
     [[nodiscard]] std::string_view View() const { return {data.get(), size}; }
 };
 
-// Reads the file at `path` whole; the error (the XML library's status for it) when it cannot.
-[[nodiscard]] CConfigReadResult<SConfigBytes> ReadConfigBytes(const std::string& path, EFileCheck check);
+// Reads the file at `path` whole (asking the open file for its facts when `takeFacts`); the error
+// (the XML library's status for it) when it cannot.
+[[nodiscard]] CConfigReadResult<SConfigBytes> ReadConfigBytes(const std::string& path, EFileCheck check,
+                                                              bool takeFacts = false);
 
 // Reads one per-vehicle file; adds a missing "ModelHash" element and rewrites the file.
 [[nodiscard]] CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount,

@@ -175,19 +175,24 @@ std::string GetBaseConfigPath() { return Paths::InModuleDataFolder("KestrovaBase
 std::uint32_t CConfigLibrary::LoadConfigs() {
     const std::string folder = GetConfigsFolder();
     const std::string basePath = GetBaseConfigPath();
-    configs.clear();
     lastLoad_ = {};
-    // Records are checked against the slot count: read with another, every file is read again.
-    if (readWithSlotCount_ != memory_.gearSlotCount) {
-        readFiles_.clear();
-        readWithSlotCount_ = memory_.gearSlotCount;
-    }
     // What this load lists is kept; a file gone since the last load is forgotten with the rest.
     ReadFiles previous = std::move(readFiles_);
     readFiles_.clear();
-    const auto append = [this](const SReadFile* file) {
-        if (file != nullptr)
-            configs.insert(configs.end(), file->records.begin(), file->records.end());
+    readFiles_.reserve(previous.size());
+    // The list is written over from its start: a record copied onto the one that held its place
+    // reuses that one's memory. What is left past the end is dropped below.
+    std::size_t listed = 0;
+    const auto append = [this, &listed](const SReadFile* file) {
+        if (file == nullptr)
+            return;
+        for (const CGearConfig& record : file->records) {
+            if (listed < configs.size())
+                configs[listed] = record;
+            else
+                configs.push_back(record);
+            ++listed;
+        }
     };
     // Before the listing: every fact listed, and every byte read, is of this moment or later.
     const std::int64_t listedAt = Platform::FileClockNow();
@@ -199,44 +204,61 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
             // Anything else (a folder, a FIFO) is asked about again and fails as a file that
             // cannot be opened, with the same report.
             const EFileCheck check = entry.regularFile ? EFileCheck::ListedAsRegularFile : EFileCheck::AskFirst;
-            append(Reading(Paths::Join(folder, entry.name), entry.facts, listedAt, check, false, previous));
+            append(Reading(Paths::Join(folder, entry.name), entry, listedAt, check, false, previous));
         }
     } else {
         logger.Write(ERROR, "[Config] Directory [{}] not found!", folder);
     }
 
     if (Exists(basePath)) {
-        Platform::FileFacts facts;
         // Facts the system does not give stay not known: the file is then read at every load.
-        (void)Platform::QueryFileFacts(basePath, facts);
-        append(Reading(basePath, facts, listedAt, EFileCheck::AskFirst, true, previous));
+        Platform::FolderEntry base;
+        (void)Platform::QueryFileFacts(basePath, base.facts);
+        base.regularFile = base.facts.known;
+        append(Reading(basePath, base, listedAt, EFileCheck::AskFirst, true, previous));
     }
+    configs.erase(configs.begin() + static_cast<std::ptrdiff_t>(listed), configs.end());
 
     if (reloaded_)
         reloaded_();
     return static_cast<std::uint32_t>(configs.size());
 }
 
-const CConfigLibrary::SReadFile* CConfigLibrary::Reading(const std::string& path, const Platform::FileFacts& facts,
+const CConfigLibrary::SReadFile* CConfigLibrary::Reading(const std::string& path, const Platform::FolderEntry& listed,
                                                          std::int64_t listedAt, EFileCheck check, bool base,
                                                          ReadFiles& previous) {
+    // The last reading counts only if its records were checked against this load's slot count.
     auto last = previous.extract(path);
-    if (last && last.mapped().settled && facts.known && last.mapped().facts == facts)
-        return &readFiles_.insert(std::move(last)).position->second;
+    const bool lastCounts = last && last.mapped().slotCount == memory_.gearSlotCount;
+    // The facts of a regular file the listing did not give are asked for only when they can spare
+    // a reading; a file read anyway gives them as it is opened. Either way they are taken after
+    // `listedAt`, which is what `settled` below is judged by.
+    Platform::FileFacts facts = listed.facts;
+    if (lastCounts && last.mapped().settled) {
+        if (!facts.known && listed.regularFile)
+            (void)Platform::QueryFileFacts(path, facts);
+        if (facts.known && last.mapped().facts == facts)
+            return &readFiles_.insert(std::move(last)).position->second;
+    }
 
     ++lastLoad_.read;
-    CConfigReadResult<SConfigBytes> bytes = ReadConfigBytes(path, check);
+    const bool takeFacts = !facts.known && listed.regularFile;
+    CConfigReadResult<SConfigBytes> bytes = ReadConfigBytes(path, check, takeFacts);
     if (!bytes) {
         NoteRead(path, &bytes.error());
         return nullptr;
     }
-    SReadFile file;
+    if (takeFacts)
+        facts = bytes->facts;
+    // The entry of the last reading is used again for this one (its memory with it).
+    SReadFile& file =
+        last ? readFiles_.insert(std::move(last)).position->second : readFiles_.try_emplace(path).first->second;
     const std::size_t bytesHash = std::hash<std::string_view>{}(bytes->View());
-    if (last && last.mapped().bytesHash == bytesHash) {
-        file = std::move(last.mapped());
-    } else {
+    if (!lastCounts || file.bytesHash != bytesHash) {
         ++lastLoad_.parsed;
         file.bytesHash = bytesHash;
+        file.slotCount = memory_.gearSlotCount;
+        file.records.clear();
         if (base) {
             CConfigReadResult<std::vector<CGearConfig>> records =
                 ParseBaseConfigFile(std::move(*bytes), path, memory_.gearSlotCount);
@@ -258,7 +280,7 @@ const CConfigLibrary::SReadFile* CConfigLibrary::Reading(const std::string& path
     constexpr std::int64_t kSettleTicks = 3 * Platform::kFileTicksPerSecond;
     file.facts = facts;
     file.settled = facts.known && facts.lastWrite <= listedAt - kSettleTicks;
-    return &readFiles_.insert_or_assign(path, std::move(file)).first->second;
+    return &file;
 }
 
 void CConfigLibrary::NoteRead(const std::string& path, const SConfigReadError* error) {

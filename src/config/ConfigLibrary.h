@@ -62,20 +62,22 @@ public:
 private:
     // What a file gave at its last reading: its records (none when it gave none), its facts as
     // listed before that reading, the hash of the bytes read, and whether those facts alone tell a
-    // later change (see LoadConfigs).
+    // later change (see Reading).
     struct SReadFile {
         Platform::FileFacts facts;
         std::size_t bytesHash = 0;
         bool settled = false;
+        std::uint8_t slotCount = 0;  // the game's ratio slots the records were checked against
         std::vector<CGearConfig> records;
     };
     using ReadFiles = std::unordered_map<std::string, SReadFile>;
 
-    // The reading of the file at `path` (listed with `facts` at `listedAt`) for this load, kept in
-    // `readFiles_`: taken over from `previous` (the last load's) while the file is unchanged, else
-    // read and, unless its bytes are those read last time, parsed as the base file (`base`) or a
-    // per-vehicle file. Null when the file could not be read: it is read again next time.
-    const SReadFile* Reading(const std::string& path, const Platform::FileFacts& facts, std::int64_t listedAt,
+    // The reading of the file at `path` (`listed` with its type and facts after `listedAt`) for
+    // this load, kept in `readFiles_`: taken over from `previous` (the last load's) while the file
+    // is unchanged, else read and, unless its bytes are those read last time, parsed as the base
+    // file (`base`) or a per-vehicle file. Null when the file could not be read: it is read again
+    // next time.
+    const SReadFile* Reading(const std::string& path, const Platform::FolderEntry& listed, std::int64_t listedAt,
                              EFileCheck check, bool base, ReadFiles& previous);
     // Logs a file that could not be read as XML, with the XML library's description and offset,
     // the first time only; a file that reads as XML again is reported again when it next fails.
@@ -85,7 +87,6 @@ private:
     std::function<void()> reloaded_;
     std::unordered_set<std::string> reportedPaths_;  // reported as damaged, not read as XML since
     ReadFiles readFiles_;                             // by full path, the files of the last load
-    std::uint8_t readWithSlotCount_ = 0;              // the slot count their records were checked against
     SConfigLoadCounts lastLoad_;
 };
 

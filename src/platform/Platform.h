@@ -63,7 +63,8 @@ struct FileFacts {
 
 // An entry of a folder: its UTF-8 name, whether the listing itself says it is a regular file
 // (false for a folder, a link, a device, or a listing that does not say), and for a regular file
-// its size and last-write time as the listing gives them.
+// its size and last-write time where the listing gives them (Windows' does; a Linux listing does
+// not, and they stay not known).
 struct FolderEntry {
     std::string name;
     bool regularFile = false;
@@ -72,12 +73,14 @@ struct FolderEntry {
 // Appends the entries of `folder` (not "." and "..") to `entries`, in the order the system lists
 // them, without descending. An entry whose name has no UTF-8 text that leads back to it (a Windows
 // name with a lone surrogate) is left out. False with `reason` set when the folder cannot be
-// listed to its end; what was read stays in `entries`. The listing asks nothing of each entry on
-// Windows: one call of the system for many names, with their sizes and times.
+// listed to its end; what was read stays in `entries`. The listing asks nothing of each entry:
+// one call of the system for many names, not a path built and parsed for each.
 [[nodiscard]] bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason);
 // The facts of the file at `path`; false when nothing is there (or it cannot be asked about). A
 // folder or a link is there with facts not known.
 [[nodiscard]] bool QueryFileFacts(const std::string& path, FileFacts& facts);
+// The facts of a file opened with OpenFile (asked of the open file: no path is looked up).
+[[nodiscard]] FileFacts OpenFileFacts(std::FILE* file);
 // Now, by the clock the file system stamps last-write times with (the system's wall clock).
 [[nodiscard]] std::int64_t FileClockNow();
 

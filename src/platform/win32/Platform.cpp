@@ -21,6 +21,7 @@
 #include <initguid.h>
 #include <knownfolders.h>
 // clang-format on
+#include <io.h>
 #include <psapi.h>
 #include <shlobj.h>
 
@@ -145,6 +146,14 @@ bool QueryFileFacts(const std::string& path, FileFacts& facts) {
         return false;
     facts = PlainFileFacts(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
     return true;
+}
+
+FileFacts OpenFileFacts(std::FILE* file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return {};
+    return PlainFileFacts(info.dwFileAttributes, info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
 }
 
 std::int64_t FileClockNow() {
