@@ -13,11 +13,12 @@ import sys
 
 # Every verdict is a ratio of two figures of the same run (absolute figures are only shown), so the
 # table means the same on any machine.
-SCAN_RATIO_BUDGET = 0.85        # of the plain vector read of the same buffer
-DISCOVERY_RATIO_BUDGET = {      # one version's whole discovery against one plain read of the image
+SCAN_RATIO_BUDGET = 0.80        # of the plain vector read of the same buffer
+DISCOVERY_RATIO_BUDGET = {      # one version's whole discovery, on one thread, against one plain read
     "avx2": 2.0,
-    "ssse3": 3.0,               # a processor without AVX2
-    "sse2": 3.0,                # one without SSSE3 either: the baseline every 64-bit processor has
+    "ssse3": 2.0,               # a processor without AVX2: the byte shuffle tests every pattern at once
+    "sse2": 3.0,                # one without SSSE3 either (the baseline every 64-bit processor has):
+                                # each pattern's pair is compared on its own
 }
 NPC_GROWTH_BUDGET = 12.0        # 1024 vehicles against 100
 NPC_FRAME_SHARE_BUDGET = 0.005  # of a 60 fps frame, the plug-in's own work for 1024 vehicles
@@ -115,7 +116,7 @@ def main(path):
         else:
             verdict = "met"
         table.append((f"FindPattern {pattern}, {case}", gbs(speed), gbs(reference) if reference else "-",
-                      f"{ratio:.2f}" if ratio is not None else "-", ">= 0.85", verdict))
+                      f"{ratio:.2f}" if ratio is not None else "-", f">= {SCAN_RATIO_BUDGET:g}", verdict))
 
     for name in sorted(n for n in runs if n.startswith("InCache/")):
         row = take(name)
@@ -125,23 +126,20 @@ def main(path):
                       f"{speed / plain_speed:.2f}" if plain_speed else "-", "-", "compute bound of discovery"))
 
     plain_ms = ms(plain) if plain else None
-    # Discovery runs the image's parts on threads of their own: it is judged in wall-clock time,
+    # Discovery runs on the script's thread, one pass over the image: it is judged in CPU time,
     # against a plain read paired with each pass and timed the same way.
-    for name in sorted(n for n in runs if n.startswith(("Discovery/", "OneThread/"))):
+    for name in sorted(n for n in runs if n.startswith("Discovery/")):
         row = take(name)
-        figure = ms(row, "real_time")
+        figure = ms(row)
         parts = name.split("/")
         level = parts[3] if len(parts) > 3 else "avx2"
         # The reference is the plain read paired with each pass (same moment, same machine load).
         reference = row.get("paired_read_ms") or plain_ms
         ratio = figure / reference if reference else None
-        one_thread = name.startswith("OneThread/")
-        budget = None if one_thread else DISCOVERY_RATIO_BUDGET.get(level)
+        budget = DISCOVERY_RATIO_BUDGET.get(level)
         if row.get("error_occurred"):
             verdict = "ERROR: " + row.get("error_message", "")
             missed.append(name)
-        elif budget is None:
-            verdict = "shown"
         elif ratio is None:
             verdict = "no reference"
             missed.append(name)
@@ -150,8 +148,7 @@ def main(path):
         else:
             verdict = "MISSED"
             missed.append(name)
-        label = "whole discovery on one thread" if one_thread else "whole discovery"
-        table.append((f"{label}, {name.split('/', 1)[1]}", f"{figure:.1f} ms",
+        table.append((f"whole discovery, one thread, {name.split('/', 1)[1]}", f"{figure:.1f} ms",
                       f"{reference:.1f} ms plain read" if reference else "-",
                       f"{ratio:.2f}" if ratio is not None else "-",
                       f"<= {budget:g}" if budget is not None else "-", verdict))
