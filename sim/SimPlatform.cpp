@@ -54,7 +54,7 @@ FileFacts PlainFileFacts(const struct stat& info) {
 
 }  // namespace
 
-bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason) {
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason, EListFacts facts) {
     DIR* const listing = ::opendir(folder.c_str());
     if (listing == nullptr) {
         reason = std::strerror(errno);
@@ -68,9 +68,16 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        // readdir gives no size or time: they stay not known, as asking for them costs a lookup of
-        // each entry's path.
-        entries.push_back({std::string(name), entry->d_type == DT_REG, {}});
+        // readdir gives no size or time: they are asked of the open folder by the name alone (no
+        // whole path looked up), and only when wanted.
+        FolderEntry listed{std::string(name), entry->d_type == DT_REG, {}};
+        struct stat info {};
+        if (facts == EListFacts::Take && (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
+            ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            listed.facts = PlainFileFacts(info);
+            listed.regularFile = listed.facts.known;
+        }
+        entries.push_back(std::move(listed));
     }
     const int error = errno;
     ::closedir(listing);

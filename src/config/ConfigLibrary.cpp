@@ -128,14 +128,16 @@ bool Exists(const std::string& path) {
 
 // The entries of `folder`, not descending; empty when the folder is missing or cannot be read
 // (logged; what was read before a failure is kept). The type comes with the listing where the file
-// system gives it, so most entries cost no query of their own.
-std::vector<Platform::FolderEntry> ListFolder(const std::string& folder) {
+// system gives it, so most entries cost no query of their own; so do the facts where they are
+// listed, or when taken.
+std::vector<Platform::FolderEntry> ListFolder(const std::string& folder,
+                                              Platform::EListFacts facts = Platform::EListFacts::Skip) {
     std::vector<Platform::FolderEntry> entries;
     if (!IsDirectory(folder))
         return entries;
     std::string reason;
     try {
-        if (!Platform::ListFolder(folder, entries, reason))
+        if (!Platform::ListFolder(folder, entries, reason, facts))
             logger.Write(ERROR, "[Config] Directory [{}] could not be read: {}", folder, reason);
     } catch (const std::exception& e) {
         logger.Write(ERROR, "[Config] Directory [{}] could not be read: {}", folder, e.what());
@@ -198,7 +200,9 @@ std::uint32_t CConfigLibrary::LoadConfigs() {
     const std::int64_t listedAt = Platform::FileClockNow();
 
     if (IsDirectory(folder)) {
-        for (const Platform::FolderEntry& entry : ListFolder(folder)) {
+        // Facts tell whether a file read before is unchanged: a first load reads every file anyway.
+        const Platform::EListFacts facts = previous.empty() ? Platform::EListFacts::Skip : Platform::EListFacts::Take;
+        for (const Platform::FolderEntry& entry : ListFolder(folder, facts)) {
             if (ToLowerAscii(Extension(entry.name)) != ".xml")
                 continue;
             // Anything else (a folder, a FIFO) is asked about again and fails as a file that

@@ -63,19 +63,23 @@ struct FileFacts {
 
 // An entry of a folder: its UTF-8 name, whether the listing itself says it is a regular file
 // (false for a folder, a link, a device, or a listing that does not say), and for a regular file
-// its size and last-write time where the listing gives them (Windows' does; a Linux listing does
-// not, and they stay not known).
+// its size and last-write time when the listing has them (see ListFolder).
 struct FolderEntry {
     std::string name;
     bool regularFile = false;
     FileFacts facts;
 };
+// Whether a listing is to give the facts of its regular files where the system does not list them
+// with the names (Linux): each is then asked of the folder by its name alone.
+enum class EListFacts { Skip, Take };
 // Appends the entries of `folder` (not "." and "..") to `entries`, in the order the system lists
 // them, without descending. An entry whose name has no UTF-8 text that leads back to it (a Windows
 // name with a lone surrogate) is left out. False with `reason` set when the folder cannot be
-// listed to its end; what was read stays in `entries`. The listing asks nothing of each entry:
-// one call of the system for many names, not a path built and parsed for each.
-[[nodiscard]] bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason);
+// listed to its end; what was read stays in `entries`. Windows lists the facts with the names: one
+// call of the system for many entries, whatever `facts` says; elsewhere they are known only when
+// taken.
+[[nodiscard]] bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason,
+                              EListFacts facts = EListFacts::Skip);
 // The facts of the file at `path`; false when nothing is there (or it cannot be asked about). A
 // folder or a link is there with facts not known.
 [[nodiscard]] bool QueryFileFacts(const std::string& path, FileFacts& facts);

@@ -104,7 +104,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 
 std::size_t NameUnits(std::string_view utf8) { return Utf16Units(utf8); }
 
-bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason) {
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason, EListFacts) {
     std::wstring pattern = Wide(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
         pattern += L'\\';
