@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The simulated host's functions, and the wrappers the plug-in's calls reach instead.
 extern "C" {
@@ -51,12 +55,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Where the frame running now began, and the host's time in it so far.
+// Where the frame running now began, the host's time in it so far, and the script thread's time
+// waiting for a processor when it began.
 struct FrameRun {
     Clock::time_point start;
     Clock::duration host{};
+    std::uint64_t waitedNs = 0;
     bool running = false;
     ScriptEntry entry = nullptr;  // the plug-in's, run by TimedEntry
+    int schedstat = -1;           // the script thread's /proc/thread-self/schedstat, kept open
 };
 
 FrameRun& Run() {
@@ -64,11 +71,27 @@ FrameRun& Run() {
     return run;
 }
 
+// The calling thread's time runnable but not running, in nanoseconds (the second number of its
+// schedstat); 0 where the system does not say.
+std::uint64_t WaitedForProcessorNs(int& schedstat) {
+    if (schedstat < 0)
+        schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    char text[96];
+    const ssize_t n = schedstat < 0 ? -1 : ::pread(schedstat, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return 0;
+    text[n] = '\0';
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    return std::sscanf(text, "%llu %llu", &running, &waiting) == 2 ? waiting : 0;
+}
+
 void BeginFrame() {
     FrameRun& run = Run();
-    run.start = Clock::now();
+    run.waitedNs = WaitedForProcessorNs(run.schedstat);
     run.host = {};
     run.running = true;
+    run.start = Clock::now();
 }
 
 void EndFrame(std::uint32_t wait) {
@@ -76,7 +99,9 @@ void EndFrame(std::uint32_t wait) {
     bench::ScriptFrameClock& clock = bench::TheScriptFrameClock();
     if (run.running && clock.on) {
         const Clock::duration own = Clock::now() - run.start - run.host;
-        clock.frames.push_back({std::chrono::duration<double, std::milli>(own).count(), wait});
+        const std::uint64_t waited = WaitedForProcessorNs(run.schedstat) - run.waitedNs;
+        clock.frames.push_back({std::chrono::duration<double, std::milli>(own).count(),
+                                static_cast<double>(waited) * 1e-6, wait});
     }
     run.running = false;
 }

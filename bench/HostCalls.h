@@ -26,10 +26,13 @@ NativeTable& TheNativeTable();
 
 // The script's frames, timed while `on`: each from the moment the script runs (its entry, or the
 // return of a wait) to its next wait, in wall time, less the time spent inside the host's functions
-// (natives, textures, globals, the vehicle list), which is the game's work, not the plug-in's.
+// (natives, textures, globals, the vehicle list), which is the game's work, not the plug-in's. On a
+// machine shared with other programs the frame may also wait for a processor: how long, the system
+// says (the thread's time runnable but not running, Linux's schedstat).
 struct ScriptFrame {
-    double ms = 0.0;         // the plug-in's own time
-    std::uint32_t wait = 0;  // the wait that ended the frame (0 in the frame loop)
+    double ms = 0.0;            // wall time less the host's
+    double waitedMs = 0.0;      // of the wall time, waiting for a processor
+    std::uint32_t wait = 0;     // the wait that ended the frame (0 in the frame loop)
 };
 struct ScriptFrameClock {
     bool on = false;

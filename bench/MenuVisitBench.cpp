@@ -3,10 +3,11 @@
 // save for the car's model, "View base configs", closing) with many saved files and a base file of
 // as many entries, written in an earlier session. Each of the script's frames is timed in wall time
 // from the moment the script runs to its next wait, less the time spent inside the host's functions
-// (HostCalls.h): the plug-in's own work, as the NPC line measures it. Reported: the slowest frame
-// after start-up, the step it fell in, and start-up itself (every frame until the frame loop's
-// first). The plug-in's state is made once per process, so each visit is played in a child of the
-// benchmark process.
+// (HostCalls.h): the plug-in's own work, as the NPC line measures it, and less the time the frame
+// waited for a processor that other programs of the machine had (which the system tells). Reported:
+// the slowest frame after start-up, the step it fell in, its wall time and wait, and start-up itself
+// (every frame until the frame loop's first). The plug-in's state is made once per process, so
+// each visit is played in a child of the benchmark process.
 #include "HostCalls.h"
 #include "Scenario.h"
 #include "SimHost.h"
@@ -95,8 +96,8 @@ void PrepareRoot(const fs::path& root, int records) {
     }
 }
 
-// What a visit measured, as the child writes it: "startup MS", "slowest MS STEP", "frames N", or
-// "error TEXT".
+// What a visit measured, as the child writes it: "startup MS", "wall MS", "waited MS", "frames N",
+// "slowest MS STEP" last, or "error TEXT".
 std::string PlayVisitHere(const fs::path& root) {
     sim::Host& host = sim::Host::Get();
     host.Reset();
@@ -141,17 +142,19 @@ std::string PlayVisitHere(const fs::path& root) {
         std::find_if(frames.begin(), frames.end(), [](const bench::ScriptFrame& frame) { return frame.wait == 0; });
     if (firstLoopFrame == frames.end())
         return "error the script never reached its frame loop\n";
+    const auto own = [](const bench::ScriptFrame& frame) { return std::max(0.0, frame.ms - frame.waitedMs); };
     double startup = 0.0;
     for (auto frame = frames.begin(); frame <= firstLoopFrame; ++frame)
-        startup += frame->ms;
+        startup += own(*frame);
     const auto slowest = std::max_element(firstLoopFrame + 1, frames.end(),
-                                          [](const auto& a, const auto& b) { return a.ms < b.ms; });
+                                          [&](const auto& a, const auto& b) { return own(a) < own(b); });
     if (slowest == frames.end())
         return "error no frame after start-up\n";
     const auto index = static_cast<std::size_t>(slowest - frames.begin());
     const char* step =
         std::find_if(stepEnds.begin(), stepEnds.end(), [&](const auto& end) { return index < end.first; })->second;
-    return fmt::format("startup {}\nslowest {} {}\nframes {}\n", startup, slowest->ms, step, frames.size());
+    return fmt::format("startup {}\nwall {}\nwaited {}\nframes {}\nslowest {} {}\n", startup, slowest->ms,
+                       slowest->waitedMs, frames.size(), own(*slowest), step);
 }
 
 // Plays the visit in a child of this process over a fresh root and returns what it wrote.
@@ -212,6 +215,10 @@ void BM_MenuVisit(benchmark::State& state) {
         lines >> value;
         if (word == "startup") {
             state.counters["startup_ms"] = value;
+        } else if (word == "wall") {
+            state.counters["slowest_frame_wall_ms"] = value;
+        } else if (word == "waited") {
+            state.counters["slowest_frame_waited_ms"] = value;
         } else if (word == "frames") {
             state.counters["frames"] = value;
         } else if (word == "slowest") {
