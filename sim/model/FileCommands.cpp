@@ -58,26 +58,25 @@ const Registration folderCommand("file folder",
 // calls: the portable library reads and sets whole seconds there.
 #ifdef _WIN32
 using WriteTime = FILETIME;
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool ReadWriteTime(const fs::path& file, WriteTime& time) {
-    const HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+// Opens `file` for its attributes only (`access`), lets `use` read or set its times, closes it.
+template <typename Use>
+bool WithTimes(const fs::path& file, DWORD access, Use use) {
+    const HANDLE handle = CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    const bool read = GetFileTime(handle, nullptr, nullptr, &time) != 0;
+    const bool done = use(handle);
     CloseHandle(handle);
-    return read;
+    return done;
+}
+
+bool ReadWriteTime(const fs::path& file, WriteTime& time) {
+    return WithTimes(file, FILE_READ_ATTRIBUTES, [&](HANDLE h) { return GetFileTime(h, nullptr, nullptr, &time) != 0; });
 }
 
 bool PutWriteTime(const fs::path& file, const WriteTime& time) {
-    const HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    const bool put = SetFileTime(handle, nullptr, nullptr, &time) != 0;
-    CloseHandle(handle);
-    return put;
+    return WithTimes(file, FILE_WRITE_ATTRIBUTES, [&](HANDLE h) { return SetFileTime(h, nullptr, nullptr, &time) != 0; });
 }
 #else
 using WriteTime = fs::file_time_type;
