@@ -96,8 +96,9 @@ void PrepareRoot(const fs::path& root, int records) {
     }
 }
 
-// What a visit measured, as the child writes it: "startup MS", "wall MS", "waited MS", "frames N",
-// "slowest MS STEP" last, or "error TEXT".
+// What a visit measured, as the child writes it: "startup MS", "driving MS" and "menu MS" (the
+// median frame while driving before the menu opens, and while it is open), "wall MS", "waited MS",
+// "frames N", "slowest MS STEP" last; or "error TEXT".
 std::string PlayVisitHere(const fs::path& root) {
     sim::Host& host = sim::Host::Get();
     host.Reset();
@@ -153,8 +154,22 @@ std::string PlayVisitHere(const fs::path& root) {
     const auto index = static_cast<std::size_t>(slowest - frames.begin());
     const char* step =
         std::find_if(stepEnds.begin(), stepEnds.end(), [&](const auto& end) { return index < end.first; })->second;
-    return fmt::format("startup {}\nwall {}\nwaited {}\nframes {}\nslowest {} {}\n", startup, slowest->ms,
-                       slowest->waitedMs, frames.size(), own(*slowest), step);
+    // The first step after start-up drives with the menu closed; the menu is open from the next
+    // step on until the last (closing).
+    const auto median = [&](std::size_t from, std::size_t to) {
+        std::vector<double> times;
+        for (std::size_t i = from; i < to; ++i)
+            times.push_back(own(frames[i]));
+        if (times.empty())
+            return 0.0;
+        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+        return times[times.size() / 2];
+    };
+    const auto afterStartUp = static_cast<std::size_t>(firstLoopFrame - frames.begin()) + 1;
+    const double driving = median(afterStartUp, stepEnds.front().first);
+    const double menuOpen = median(stepEnds.front().first, stepEnds[stepEnds.size() - 2].first);
+    return fmt::format("startup {}\ndriving {}\nmenu {}\nwall {}\nwaited {}\nframes {}\nslowest {} {}\n", startup,
+                       driving, menuOpen, slowest->ms, slowest->waitedMs, frames.size(), own(*slowest), step);
 }
 
 // Plays the visit in a child of this process over a fresh root and returns what it wrote.
@@ -215,6 +230,10 @@ void BM_MenuVisit(benchmark::State& state) {
         lines >> value;
         if (word == "startup") {
             state.counters["startup_ms"] = value;
+        } else if (word == "driving") {
+            state.counters["driving_frame_ms"] = value;
+        } else if (word == "menu") {
+            state.counters["menu_frame_ms"] = value;
         } else if (word == "wall") {
             state.counters["slowest_frame_wall_ms"] = value;
         } else if (word == "waited") {

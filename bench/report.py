@@ -254,6 +254,11 @@ def main(path):
                       f"{FRAME_US / 1e3:.2f} ms (a 60 fps frame)",
                       f"{share * 100:.1f} %", f"<= {VISIT_FRAME_SHARE_BUDGET * 100:g} %" if judged else "-",
                       ("met" if ok else "MISSED") if judged else "shown"))
+        for key, what in (("driving_frame_ms", "median frame while driving, menu closed"),
+                          ("menu_frame_ms", "median frame with the menu open")):
+            if key in visit:
+                table.append((f"  {what}", f"{visit[key] * 1e3:.0f} us", f"{FRAME_US / 1e3:.2f} ms",
+                              f"{visit[key] / (FRAME_US / 1e3) * 100:.2f} %", "-", "shown"))
         table.append((f"  start-up, {records} files + {records}-entry base", f"{visit['startup_ms']:.1f} ms", "-", "-",
                       "-", "shown"))
 
