@@ -411,6 +411,16 @@ def main(path):
               "once a frame; a controller combination adds 1 (its first button), a cheat text 1 (the cheat "
               "query). A closed menu is asked as an open one: the controller's press times and the last "
               "action's time taken while it is closed shape what it does once open.")
+    # A discovery below AVX2 is bound by the processor, not by memory: where it misses, say the
+    # fastest plain read it meets its budget against.
+    for level, budget in DISCOVERY_RATIO_BUDGET.items():
+        rows = [runs[n] for n in runs if n.startswith("Discovery/") and n in missed and
+                (n.split("/")[3] if len(n.split("/")) > 3 else "avx2") == level]
+        speeds = [r["bytes_per_second"] for r in rows if r.get("bytes_per_second")]
+        if speeds:
+            print(f"whole discovery at {level}: it searches {gbs(min(speeds))} to {gbs(max(speeds))}, bound by the "
+                  f"processor; it meets {budget:g}x a plain read where memory reads at most "
+                  f"{gbs(budget * min(speeds))} (this machine: {gbs(plain_speed) if plain_speed else '?'}).")
     if any(m.startswith(("native calls, ", "gear chart")) and "closed" not in m for m in missed):
         print("menu open: the count is the same with 2,000 records as with 20 (only visible rows are "
               "drawn, display names and text widths cached); a text costs 7 calls (the host forgets "
