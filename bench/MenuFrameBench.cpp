@@ -5,9 +5,11 @@
 // or the base list with few or many records (and with the highlighted record's gear chart switched
 // off, to show the chart's share of a list frame), the base list with a search typed (every record
 // then filtered by its shown name each frame; the records' models are ones the game does not know),
-// and the gearbox status with and without its gear chart (the rectangles of those frames are counted
-// apart: the host draws about 400 a frame). The controller questions and the cheat queries of a
-// frame are counted apart, to show where a closed frame's calls go. The child's peak resident size
+// and the gearbox status with and without its gear chart, and the gearbox edit menu with ten gears
+// over a loaded nine with and without it (the chart's busiest frame: both gearings drawn, one gear
+// named); the rectangles and texts of every frame are counted apart (the host draws at most 399
+// rectangles a frame). The controller questions and the cheat queries of a frame are counted apart,
+// to show where a closed frame's calls go. The child's peak resident size
 // (its own VmHWM, printed by the simulator) is shown beside the size of the record files on disk.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -39,12 +41,27 @@ enum class Case {
     StatusNoChart = 6,
     BaseSearch = 7,
     LoadListNoChart = 8,
-    BaseListNoChart = 9
+    BaseListNoChart = 9,
+    EditTenOverNine = 10,
+    EditTenOverNineNoChart = 11
 };
 
 // The cases whose status panel has its gear chart switched off.
 bool ChartOff(Case which) {
-    return which == Case::StatusNoChart || which == Case::LoadListNoChart || which == Case::BaseListNoChart;
+    return which == Case::StatusNoChart || which == Case::LoadListNoChart || which == Case::BaseListNoChart ||
+           which == Case::EditTenOverNineNoChart;
+}
+
+bool TenOverNine(Case which) { return which == Case::EditTenOverNine || which == Case::EditTenOverNineNoChart; }
+
+// The player's adder has a saved gearing of nine gears in the ten-over-nine cases.
+std::string NineGears() {
+    std::string xml = "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<ModelName>adder</ModelName>\n\t<PlateText>autoload_model"
+                      "</PlateText>\n\t<Description>nine</Description>\n\t<TopGear>9</TopGear>\n\t<DriveMaxVel>60"
+                      "</DriveMaxVel>\n\t<Gear0>-3.3</Gear0>\n";
+    for (int gear = 1; gear <= 9; ++gear)
+        xml += fmt::format("\t<Gear{0}>{1}</Gear{0}>\n", gear, 3.3 - 0.28 * gear);
+    return xml + "</Vehicle>\n";
 }
 
 // settings_menu.ini of a case: the closed menu's questions depend on the bindings.
@@ -86,7 +103,7 @@ std::string RecordXml(int index, const char* indent) {
 
 // A root with `records` saved files and a base file of as many entries; returns their bytes.
 std::uintmax_t PrepareRoot(const fs::path& root, int records, const std::string& menuSettings,
-                           const std::string& generalSettings) {
+                           const std::string& generalSettings, bool nineGears) {
     const fs::path data = root / "game" / "Kestrova";
     fs::create_directories(data / "Configs");
     fs::create_directories(root / "run");
@@ -96,6 +113,8 @@ std::uintmax_t PrepareRoot(const fs::path& root, int records, const std::string&
         std::ofstream(data / "settings_general.ini") << generalSettings;
     for (int i = 0; i < records; ++i)
         std::ofstream(data / "Configs" / fmt::format("c{}.xml", i)) << "<?xml version=\"1.0\"?>\n" << RecordXml(i, "");
+    if (nineGears)
+        std::ofstream(data / "Configs" / "adder.xml") << NineGears();
     {
         std::ofstream base(data / "KestrovaBase.xml");
         base << "<?xml version=\"1.0\"?>\n<KestrovaBase>\n";
@@ -114,7 +133,8 @@ constexpr int kMeasuredFrames = 100;
 // Settles, then prints the call counts (by hash, then all together) before and after the measured
 // frames, then the menu.
 std::string Scenario(Case which) {
-    std::string text = "vehicle car adder\nenter car\nframes 2\nwait 500ms\n";
+    std::string text = std::string("vehicle car adder") + (TenOverNine(which) ? " gears=9" : "") +
+                       "\nenter car\nframes 2\nwait 500ms\n";
     switch (which) {
     case Case::Driving:
     case Case::DrivingCombination:
@@ -135,6 +155,10 @@ std::string Scenario(Case which) {
         break;
     case Case::BaseSearch:  // the base list's first row is the search: "M" matches every record
         text += Tap("VK_OEM_4") + Tap("DOWN", 4) + Tap("RETURN") + Tap("RETURN") + Tap("M");
+        break;
+    case Case::EditTenOverNine:  // main menu: status, edit; its first row is the top gear
+    case Case::EditTenOverNineNoChart:
+        text += Tap("VK_OEM_4") + Tap("DOWN") + Tap("RETURN") + Tap("RIGHT");
         break;
     }
     return text + fmt::format(
@@ -211,15 +235,17 @@ long CallsBetween(const std::string& output, const char* hash) {
 // The host's controller questions (held, just pressed, just released) and the cheat-text query.
 constexpr const char* kControlQuestions[] = {"0xe2587f8cbbd87b1d", "0x91aef906bca88877", "0x305c8dcd79da8b0f"};
 constexpr const char* kCheatQuery = "0x557e43c447e700a8";
-// The host's rectangle.
+// The host's rectangle, and the end of a text's display (one a text drawn).
 constexpr const char* kDrawRect = "0x3a618a217e5154f0";
+constexpr const char* kEndTextDisplay = "0xcd015e5bb0d96a57";
 
 void BM_NativeCallsPerFrame(benchmark::State& state) {
     const auto which = static_cast<Case>(state.range(0));
     const int records = static_cast<int>(state.range(1));
     const fs::path root = fs::temp_directory_path() / fmt::format("kestrova-bench-menu-{}", ::getpid());
     fs::remove_all(root);
-    const std::uintmax_t diskBytes = PrepareRoot(root, records, MenuSettings(which), GeneralSettings(which));
+    const std::uintmax_t diskBytes =
+        PrepareRoot(root, records, MenuSettings(which), GeneralSettings(which), TenOverNine(which));
     ChildRun run;
     for (auto _ : state)
         run = RunSim(root, Scenario(which));
@@ -241,7 +267,8 @@ void BM_NativeCallsPerFrame(benchmark::State& state) {
                                   (which != Case::BaseSearch || menu.find("Searching for: M") != std::string::npos)
                         : which == Case::StatusChart || which == Case::StatusNoChart
                             ? menu.find("\"Current gear: ") != std::string::npos
-                            : menu.find("\" x=") == std::string::npos;  // closed
+                        : TenOverNine(which) ? menu.find("\"Top gear: 10 (Was 9)") != std::string::npos
+                                             : menu.find("\" x=") == std::string::npos;  // closed
     if (!placed) {
         state.SkipWithError("the menu is not where the scenario puts it");
         return;
@@ -254,6 +281,7 @@ void BM_NativeCallsPerFrame(benchmark::State& state) {
     state.counters["cheat_calls_per_frame"] =
         static_cast<double>(CallsBetween(run.out, kCheatQuery)) / kMeasuredFrames;
     state.counters["rects_per_frame"] = static_cast<double>(CallsBetween(run.out, kDrawRect)) / kMeasuredFrames;
+    state.counters["texts_per_frame"] = static_cast<double>(CallsBetween(run.out, kEndTextDisplay)) / kMeasuredFrames;
     state.counters["records"] = records;
     state.counters["disk_bytes"] = static_cast<double>(diskBytes);
     // Read in the child itself: the forked copy of this process (with its scan image) would count
@@ -274,9 +302,13 @@ BENCHMARK(BM_NativeCallsPerFrame)
     ->Args({static_cast<int>(Case::BaseList), 20})
     ->Args({static_cast<int>(Case::BaseList), 2000})
     ->Args({static_cast<int>(Case::LoadListNoChart), 20})
+    ->Args({static_cast<int>(Case::LoadListNoChart), 2000})
     ->Args({static_cast<int>(Case::BaseListNoChart), 20})
+    ->Args({static_cast<int>(Case::BaseListNoChart), 2000})
     ->Args({static_cast<int>(Case::StatusChart), 0})
     ->Args({static_cast<int>(Case::StatusNoChart), 0})
+    ->Args({static_cast<int>(Case::EditTenOverNine), 0})
+    ->Args({static_cast<int>(Case::EditTenOverNineNoChart), 0})
     ->Args({static_cast<int>(Case::BaseSearch), 20})
     ->Args({static_cast<int>(Case::BaseSearch), 2000})
     ->Iterations(1)

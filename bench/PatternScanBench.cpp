@@ -9,7 +9,6 @@
 
 #include <time.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -124,6 +123,14 @@ void ReadImage(const std::vector<std::uint8_t>& image) {
         ReadAll(image);
 }
 
+// The plain read a processor of the search's vector level has: 128-bit loads below AVX2.
+void ReadImageAt(Memory::VectorLevel level, const std::vector<std::uint8_t>& image) {
+    if (level == Memory::VectorLevel::Avx2)
+        ReadImage(image);
+    else
+        ReadAll(image);
+}
+
 double ThreadCpuSeconds() {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -184,18 +191,19 @@ void ScanInCache(benchmark::State& state, const BenchPattern& pattern) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-// The whole discovery of one version: its entity pattern and every offset pattern, one pass, over
-// the image with each pattern planted once in its last 64 KiB (1 KiB apart) or with none, the image
-// cut into parts searched side by side as the plug-in does it (`parts` 0), or in one part. Times
-// are wall-clock times (the parts run on threads of their own). Each pass is paired with a plain
-// read of the image just before it, timed the same way. Below AVX2: what a processor without it
-// runs (SSSE3), and one without the byte shuffle either (SSE2, whose filter compares each pattern's
-// pair on its own, so its cost grows with the number of patterns).
+// The whole discovery of one version: its entity pattern and every offset pattern, one pass on the
+// calling thread, as the plug-in runs it, over the image with each pattern planted once in its last
+// 64 KiB (1 KiB apart) or with none. Each pass is paired with a plain read of the image just before
+// it, both in CPU time, the read with the widest loads the level has (128 bits below AVX2). Below
+// AVX2: what a processor without it runs (SSSE3), and one without the byte shuffle either (SSE2,
+// whose filter compares each pattern's pair on its own, so its cost grows with the number of
+// patterns).
 void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool planted,
                  Memory::VectorLevel level = Memory::VectorLevel::Avx2) {
     const Memory::VectorLevel savedLevel = Memory::CurrentVectorLevel();
     // A processor without the level runs its highest below it (the counter says which).
-    state.counters["vector_level"] = static_cast<double>(Memory::SetVectorLevel(level));
+    const Memory::VectorLevel used = Memory::SetVectorLevel(level);
+    state.counters["vector_level"] = static_cast<double>(used);
     auto& image = Image();
     std::vector<Memory::CompiledPattern> compiled;
     for (const char* text : texts)
@@ -215,9 +223,9 @@ void DiscoverAll(benchmark::State& state, std::vector<const char*> texts, bool p
     double readSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto readStart = std::chrono::steady_clock::now();
-        ReadImage(image);
-        readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - readStart).count();
+        const double readStart = ThreadCpuSeconds();
+        ReadImageAt(used, image);
+        readSeconds += ThreadCpuSeconds() - readStart;
         state.ResumeTiming();
         found = Memory::FindAll(image.data(), image.size(), pointers);
         benchmark::DoNotOptimize(found.data());
@@ -252,34 +260,16 @@ const bool registered = [] {
                                              kPatterns[11].text, "45 0F 57 ?? F3 0F 11 ?? ?? ?? 00 00 F3 0F 5C"};
     for (const bool planted : {true, false}) {
         const char* suffix = planted ? "/planted" : "/absent";
-        benchmark::RegisterBenchmark((std::string("Discovery/enhanced") + suffix).c_str(),
-                                     [=](benchmark::State& s) { DiscoverAll(s, enhanced, planted); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix).c_str(),
-                                     [=](benchmark::State& s) { DiscoverAll(s, legacy, planted); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        for (const auto& [name, level] : {std::pair{"/ssse3", Memory::VectorLevel::Ssse3},
+        for (const auto& [name, level] : {std::pair{"", Memory::VectorLevel::Avx2},
+                                          std::pair{"/ssse3", Memory::VectorLevel::Ssse3},
                                           std::pair{"/sse2", Memory::VectorLevel::Sse2}}) {
             benchmark::RegisterBenchmark((std::string("Discovery/enhanced") + suffix + name).c_str(),
                                          [=](benchmark::State& s) { DiscoverAll(s, enhanced, planted, level); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+                ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((std::string("Discovery/legacy") + suffix + name).c_str(),
                                          [=](benchmark::State& s) { DiscoverAll(s, legacy, planted, level); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+                ->Unit(benchmark::kMillisecond);
         }
-    }
-    // The same search on the calling thread alone, shown beside (the legacy layout, absent).
-    for (const auto& [name, level] : {std::pair{"", Memory::VectorLevel::Avx2},
-                                      std::pair{"/ssse3", Memory::VectorLevel::Ssse3},
-                                      std::pair{"/sse2", Memory::VectorLevel::Sse2}}) {
-        benchmark::RegisterBenchmark((std::string("OneThread/legacy/absent") + name).c_str(),
-                                     [=](benchmark::State& s) { DiscoverAll(s, legacy, false, level); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
     }
     return true;
 }();

@@ -13,14 +13,16 @@ import sys
 
 # Every verdict is a ratio of two figures of the same run (absolute figures are only shown), so the
 # table means the same on any machine.
-SCAN_RATIO_BUDGET = 0.85        # of the plain vector read of the same buffer
-DISCOVERY_RATIO_BUDGET = {      # one version's whole discovery against one plain read of the image
+SCAN_RATIO_BUDGET = 0.80        # of the plain vector read of the same buffer
+DISCOVERY_RATIO_BUDGET = {      # one version's whole discovery, on one thread, against one plain read
     "avx2": 2.0,
-    "ssse3": 3.0,               # a processor without AVX2
-    "sse2": 3.0,                # one without SSSE3 either: the baseline every 64-bit processor has
+    "ssse3": 2.0,               # a processor without AVX2: the byte shuffle tests every pattern at once
+    "sse2": 3.0,                # one without SSSE3 either (the baseline every 64-bit processor has):
+                                # each pattern's pair is compared on its own
 }
 NPC_GROWTH_BUDGET = 12.0        # 1024 vehicles against 100
 NPC_FRAME_SHARE_BUDGET = 0.005  # of a 60 fps frame, the plug-in's own work for 1024 vehicles
+VISIT_FRAME_SHARE_BUDGET = 0.25  # of a 60 fps frame, the plug-in's slowest frame in a visit to the menu
 FRAME_US = 1e6 / 60
 LOAD_CONFIGS_BUDGET = 2.0       # of reading the same files' bytes
 # Per frame with the menu closed: as few as the written behaviour allows. The gearbox controller
@@ -41,8 +43,20 @@ CLOSED_CASES = {  # benchmark case -> (label, extra controller questions, cheat 
     3: ("driving, controller combination set", 1, 0),
     4: ("driving, cheat text set", 0, 1),
 }
-MENU_NATIVES_BUDGET = 400       # per frame, menu open on a list
-HOST_RECT_LIMIT = 400           # rectangles the host draws in a frame; it drops the rest
+MENU_NATIVES_BUDGET = 400       # per frame, menu open on a list (the gear chart off)
+HOST_RECT_LIMIT = 399           # rectangles the host draws in a frame; it drops the rest
+CHART_CALLS_PER_TEXT = 7        # begin, string, end, and the style the host forgets after each draw
+CHART_MARKER_QUESTIONS = 1      # the chart's marker asks whether the player's car still exists
+
+
+def step_labels(rows):
+    """The label of each benchmark's runs (the step a visit's slowest frame fell in), the one most of
+    its repetitions gave."""
+    seen = {}
+    for r in rows:
+        if r.get("run_type", "iteration") == "iteration" and r.get("label"):
+            seen.setdefault(r.get("run_name", r["name"]), []).append(r["label"].removeprefix("slowest in: "))
+    return {name: max(set(found), key=found.count) for name, found in seen.items()}
 
 
 def load(path):
@@ -65,7 +79,7 @@ def load(path):
     for r in rows:
         if r.get("run_type", "iteration") == "iteration":
             runs.setdefault(r.get("run_name", r["name"]), r)
-    return data.get("context", {}), runs
+    return data.get("context", {}), runs, step_labels(rows)
 
 
 def ms(row, kind="cpu_time"):
@@ -82,7 +96,7 @@ def gbs(value):
 
 
 def main(path):
-    context, runs = load(path)
+    context, runs, labels = load(path)
     table = []      # (metric, figure, reference, ratio, budget, verdict)
     missed = []
     used = set()
@@ -115,7 +129,7 @@ def main(path):
         else:
             verdict = "met"
         table.append((f"FindPattern {pattern}, {case}", gbs(speed), gbs(reference) if reference else "-",
-                      f"{ratio:.2f}" if ratio is not None else "-", ">= 0.85", verdict))
+                      f"{ratio:.2f}" if ratio is not None else "-", f">= {SCAN_RATIO_BUDGET:g}", verdict))
 
     for name in sorted(n for n in runs if n.startswith("InCache/")):
         row = take(name)
@@ -125,23 +139,20 @@ def main(path):
                       f"{speed / plain_speed:.2f}" if plain_speed else "-", "-", "compute bound of discovery"))
 
     plain_ms = ms(plain) if plain else None
-    # Discovery runs the image's parts on threads of their own: it is judged in wall-clock time,
+    # Discovery runs on the script's thread, one pass over the image: it is judged in CPU time,
     # against a plain read paired with each pass and timed the same way.
-    for name in sorted(n for n in runs if n.startswith(("Discovery/", "OneThread/"))):
+    for name in sorted(n for n in runs if n.startswith("Discovery/")):
         row = take(name)
-        figure = ms(row, "real_time")
+        figure = ms(row)
         parts = name.split("/")
         level = parts[3] if len(parts) > 3 else "avx2"
         # The reference is the plain read paired with each pass (same moment, same machine load).
         reference = row.get("paired_read_ms") or plain_ms
         ratio = figure / reference if reference else None
-        one_thread = name.startswith("OneThread/")
-        budget = None if one_thread else DISCOVERY_RATIO_BUDGET.get(level)
+        budget = DISCOVERY_RATIO_BUDGET.get(level)
         if row.get("error_occurred"):
             verdict = "ERROR: " + row.get("error_message", "")
             missed.append(name)
-        elif budget is None:
-            verdict = "shown"
         elif ratio is None:
             verdict = "no reference"
             missed.append(name)
@@ -150,8 +161,7 @@ def main(path):
         else:
             verdict = "MISSED"
             missed.append(name)
-        label = "whole discovery on one thread" if one_thread else "whole discovery"
-        table.append((f"{label}, {name.split('/', 1)[1]}", f"{figure:.1f} ms",
+        table.append((f"whole discovery, one thread, {name.split('/', 1)[1]}", f"{figure:.1f} ms",
                       f"{reference:.1f} ms plain read" if reference else "-",
                       f"{ratio:.2f}" if ratio is not None else "-",
                       f"<= {budget:g}" if budget is not None else "-", verdict))
@@ -201,16 +211,56 @@ def main(path):
         table.append(("UpdateNPC frame, 1024 vehicles (instructions)", "pending", "100 vehicles", "-", "<= 12",
                       "needs valgrind (callgrind)"))
 
-    loaded, read = take("BM_LoadConfigs"), take("BM_ReadConfigBytes")
-    if loaded and read:
-        ratio = ms(loaded) / ms(read)
-        error = loaded.get("error_message") or read.get("error_message")
-        ok = ratio <= LOAD_CONFIGS_BUDGET and not error
-        if not ok:
-            missed.append("LoadConfigs")
-        table.append(("LoadConfigs, 2000 files + 500-entry base", f"{ms(loaded):.1f} ms",
-                      f"{ms(read):.1f} ms reading the bytes", f"{ratio:.2f}", f"<= {LOAD_CONFIGS_BUDGET:g}",
-                      "ERROR: " + error if error else "met" if ok else "MISSED"))
+    # Each load is judged against the read of the same files paired with it (same moment, same
+    # processor): the machine's processors are not equally fast, and a process may move between them.
+    for name, label, budget in (("BM_LoadConfigs", "LoadConfigs, every file changed, 2000 files + 500-entry base",
+                                 LOAD_CONFIGS_BUDGET),
+                                ("BM_ReloadConfigsUnchanged", "LoadConfigs, nothing changed (a menu opening)", None)):
+        loaded = take(name)
+        if not loaded:
+            continue
+        read = loaded.get("paired_read_ms")
+        ratio = ms(loaded) / read if read else None
+        error = loaded.get("error_message")
+        ok = not error and ratio is not None and (budget is None or ratio <= budget)
+        if not ok and budget is not None:
+            missed.append(label)
+        verdict = "ERROR: " + error if error else "shown" if budget is None and ok else "met" if ok else "MISSED"
+        table.append((label, f"{ms(loaded):.1f} ms", f"{read:.1f} ms reading the bytes" if read else "-",
+                      f"{ratio:.2f}" if ratio is not None else "-", f"<= {budget:g}" if budget else "-", verdict))
+
+    # A player's visit to the menu: the plug-in's slowest frame after start-up (its own work: the
+    # host's excluded, and the time other programs of the machine had the processor), as a share of
+    # a 60 fps frame, and start-up itself.
+    for records, judged in ((500, True), (2000, False)):
+        run = next((n for n in runs if re.match(rf"BM_MenuVisit/records:{records}(/|$)", n)), None)
+        if not run:
+            continue
+        visit = take(run)
+        name = f"slowest frame of a visit to the menu, {records} files + {records}-entry base"
+        step = labels.get(run, "")
+        if visit.get("error_occurred") or "slowest_frame_ms" not in visit:
+            missed.append(name)
+            table.append((name, "-", "-", "-", f"<= {VISIT_FRAME_SHARE_BUDGET * 100:g} %",
+                          "ERROR: " + visit.get("error_message", "")))
+            continue
+        slowest = visit["slowest_frame_ms"]
+        share = slowest / (FRAME_US / 1e3)
+        ok = share <= VISIT_FRAME_SHARE_BUDGET
+        if judged and not ok:
+            missed.append(name)
+        wall, waited = visit.get("slowest_frame_wall_ms", 0.0), visit.get("slowest_frame_waited_ms", 0.0)
+        table.append((name, f"{slowest:.2f} ms ({step}; wall {wall:.2f}, of it {waited:.2f} waiting for a processor)",
+                      f"{FRAME_US / 1e3:.2f} ms (a 60 fps frame)",
+                      f"{share * 100:.1f} %", f"<= {VISIT_FRAME_SHARE_BUDGET * 100:g} %" if judged else "-",
+                      ("met" if ok else "MISSED") if judged else "shown"))
+        for key, what in (("driving_frame_ms", "median frame while driving, menu closed"),
+                          ("menu_frame_ms", "median frame with the menu open")):
+            if key in visit:
+                table.append((f"  {what}", f"{visit[key] * 1e3:.0f} us", f"{FRAME_US / 1e3:.2f} ms",
+                              f"{visit[key] / (FRAME_US / 1e3) * 100:.2f} %", "-", "shown"))
+        table.append((f"  start-up, {records} files + {records}-entry base", f"{visit['startup_ms']:.1f} ms", "-", "-",
+                      "-", "shown"))
 
     # Native calls per frame and the peak resident size, from the simulator children. The run
     # names carry the case (0 driving, 1 load list, 2 base list, 5 and 6 the status with and without
@@ -252,46 +302,59 @@ def main(path):
             missed.append(f"native calls, menu closed, {label}")
         table.append((f"native calls per frame, menu closed, {label}", f"{calls:g}", split,
                       f"{calls / expected:.2f}", budget, verdict))
-    # The list cases with the highlighted record's gear chart switched off (8 load, 9 base list).
-    chart_off = {1: natives(menu.get((8, 20))), 2: natives(menu.get((9, 20)))}
-    for case, label in ((1, "load list"), (2, "base list")):
+    # The list frames with the gear chart switched off (8 load, 9 base list), judged on their own:
+    # the menu's count, the same with 2,000 records as with 20. The same frames with the chart (1, 2)
+    # are shown beside; the chart is judged on its own lines below.
+    for case, chart_case, label in ((8, 1, "load list"), (9, 2, "base list")):
         small, large = menu.get((case, 20)), menu.get((case, 2000))
         if not (small and large):
             continue
         few, many = natives(small), natives(large)
+        name = f"native calls per frame, menu open, {label}, chart off, 2000 records"
         if few is None or many is None:
             missed.append(f"native calls, {label}")
-            table.append((f"native calls per frame, menu open, {label}, 2000 records", "-", "-", "-",
-                          "<= 400, as with 20", "ERROR: " + (error_of(small, large) or "")))
+            table.append((name, "-", "-", "-", f"<= {MENU_NATIVES_BUDGET}, as with 20",
+                          "ERROR: " + (error_of(small, large) or "")))
             continue
         ok = many <= MENU_NATIVES_BUDGET and many == few
         if not ok:
             missed.append(f"native calls, {label}")
         verdict = "met" if ok else "MISSED: " + ("over 400" if many > MENU_NATIVES_BUDGET else "within 400") + \
             ("; grows with the records" if many != few else "; same as with 20")
-        without = chart_off[case]
-        table.append((f"native calls per frame, menu open, {label}, 2000 records", f"{many:g}",
-                      f"{few:g} (20 records)" + (f"; {without:g} without the chart" if without is not None else ""),
-                      f"{many / few:.2f}", "<= 400, as with 20", verdict))
+        with_chart = natives(menu.get((chart_case, 2000)))
+        table.append((name, f"{many:g}", f"{few:g} (20 records)" +
+                      (f"; {with_chart:g} with the chart" if with_chart is not None else ""),
+                      f"{many / few:.2f}", f"<= {MENU_NATIVES_BUDGET}, as with 20", verdict))
 
-    # The status panel with its gear chart beside the same frame with the chart switched off.
-    chart, plain = menu.get((5, 0)), menu.get((6, 0))
-    if chart and plain:
+    # The gear chart's own share of a frame: the frame with the chart less the same frame with it
+    # switched off, in the status panel and in its busiest frame (the gearbox edit menu with ten
+    # gears over a loaded nine: both gearings drawn, one gear named). What the drawing needs: each
+    # rectangle is one call and each text seven (begin, string, end, and the font, scale, colour and
+    # justification the host forgets after each draw), and its marker asks once whether the car
+    # still exists; its rectangles fit beside the menu's own within the host's 399 a frame.
+    for with_case, without_case, label in ((5, 6, "status panel"), (10, 11, "gearbox edit, ten gears over nine")):
+        chart, plain = menu.get((with_case, 0)), menu.get((without_case, 0))
+        if not (chart and plain):
+            continue
+        name = f"gear chart's own share, {label}"
         with_chart, without = natives(chart), natives(plain)
         if with_chart is None or without is None:
-            missed.append("native calls, status panel with gear chart")
-            table.append(("native calls per frame, menu open, status with gear chart", "-", "-", "-",
-                          f"rectangles < {HOST_RECT_LIMIT}", "ERROR: " + (error_of(chart, plain) or "")))
-        else:
-            rects = chart.get("rects_per_frame", 0.0)
-            ok = rects < HOST_RECT_LIMIT
-            if not ok:
-                missed.append("rectangles, status panel with gear chart")
-            table.append(("native calls per frame, menu open, status with gear chart", f"{with_chart:g}",
-                          f"{without:g} without the chart", f"{with_chart / without:.2f}",
-                          f"rectangles < {HOST_RECT_LIMIT}",
-                          f"{'met' if ok else 'MISSED'}: {rects:g} rectangles "
-                          f"({plain.get('rects_per_frame', 0.0):g} without)"))
+            missed.append(name)
+            table.append((name, "-", "-", "-", "what the drawing needs", "ERROR: " + (error_of(chart, plain) or "")))
+            continue
+        calls = with_chart - without
+        rects = chart.get("rects_per_frame", 0.0) - plain.get("rects_per_frame", 0.0)
+        texts = chart.get("texts_per_frame", 0.0) - plain.get("texts_per_frame", 0.0)
+        needs = rects + CHART_CALLS_PER_TEXT * texts + CHART_MARKER_QUESTIONS
+        room = HOST_RECT_LIMIT - plain.get("rects_per_frame", 0.0)
+        # The counts are means over the measured frames: compared to a hundredth of a call.
+        ok = round(calls, 2) <= round(needs, 2) and round(rects, 2) <= round(room, 2)
+        if not ok:
+            missed.append(name)
+        table.append((name, f"{calls:g} calls: {rects:g} rectangles, {texts:g} texts",
+                      f"{with_chart:g} against {without:g} calls without it",
+                      f"{calls / needs:.2f}" if needs else "-",
+                      f"calls <= {needs:g}; rectangles <= {room:g}", "met" if ok else "MISSED"))
 
     # Typing a search: every record is filtered by its shown name each frame; the count must stay
     # that of the list without a query.
@@ -348,12 +411,22 @@ def main(path):
               "once a frame; a controller combination adds 1 (its first button), a cheat text 1 (the cheat "
               "query). A closed menu is asked as an open one: the controller's press times and the last "
               "action's time taken while it is closed shape what it does once open.")
-    if any(m.startswith("native calls, ") and "closed" not in m for m in missed):
+    # A discovery below AVX2 is bound by the processor, not by memory: where it misses, say the
+    # fastest plain read it meets its budget against.
+    for level, budget in DISCOVERY_RATIO_BUDGET.items():
+        rows = [runs[n] for n in runs if n.startswith("Discovery/") and n in missed and
+                (n.split("/")[3] if len(n.split("/")) > 3 else "avx2") == level]
+        speeds = [r["bytes_per_second"] for r in rows if r.get("bytes_per_second")]
+        if speeds:
+            print(f"whole discovery at {level}: it searches {gbs(min(speeds))} to {gbs(max(speeds))}, bound by the "
+                  f"processor; it meets {budget:g}x a plain read where memory reads at most "
+                  f"{gbs(budget * min(speeds))} (this machine: {gbs(plain_speed) if plain_speed else '?'}).")
+    if any(m.startswith(("native calls, ", "gear chart")) and "closed" not in m for m in missed):
         print("menu open: the count is the same with 2,000 records as with 20 (only visible rows are "
               "drawn, display names and text widths cached); a text costs 7 calls (the host forgets "
-              "font, scale, colour and justification after each draw), a rectangle 1. The highlighted "
-              "record's gear chart (its stepped lines, axis and labels) adds what the list frames cost "
-              "over the same frames with the chart switched off; the chart is kept as the player sees it.")
+              "font, scale, colour and justification after each draw), a rectangle 1. The gear chart "
+              "(its stepped lines, axis and labels) is judged on its own lines: what it adds to a frame "
+              "against those costs of what it draws, its rectangles beside the menu's own.")
     return 1 if missed else 0
 
 

@@ -134,8 +134,9 @@ const std::vector<std::string> kEverydayCommands = {
     "vehicle", "enter", "leave", "menu", "up", "down", "left", "right", "select", "back", "keyboard", "wait",
     "frames", "drive", "speed", "print view", "print vehicle", "print log", "print notifications", "screenshot",
     "gearbox-plot", "help"};
-const std::vector<std::string> kFaultCommands = {"absent", "address", "delete", "kill", "poke", "selector",
-                                                 "focus", "file folder", "file remove", "restart", "pause"};
+const std::vector<std::string> kFaultCommands = {"absent", "address", "delete", "kill", "poke", "selector", "focus",
+                                                 "file folder", "file move", "file remove", "file write", "restart",
+                                                 "pause"};
 
 const Registration help("help", "help [COMMAND] — the commands with one line each, or the forms of one command",
     [](Host&, const CommandArgs& args, std::ostream& out) {

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 
 #include <cmath>
+#include <ctime>
 #include <sys/stat.h>
 #include <cerrno>
 #include <dirent.h>
@@ -43,7 +44,19 @@ std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fop
 
 std::size_t NameUnits(std::string_view utf8) { return utf8.size(); }
 
-bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason) {
+namespace {
+
+// A plain file's size and last-write time; not known for anything else.
+FileFacts PlainFileFacts(const struct stat& info) {
+    if (!S_ISREG(info.st_mode))
+        return {};
+    return {static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * kFileTicksPerSecond + info.st_mtim.tv_nsec / 100, true};
+}
+
+}  // namespace
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason, EListFacts facts) {
     DIR* const listing = ::opendir(folder.c_str());
     if (listing == nullptr) {
         reason = std::strerror(errno);
@@ -57,7 +70,16 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        entries.push_back({std::string(name), entry->d_type == DT_REG});
+        // readdir gives no size or time: they are asked of the open folder by the name alone (no
+        // whole path looked up), and only when wanted.
+        FolderEntry listed{std::string(name), entry->d_type == DT_REG, {}};
+        struct stat info {};
+        if (facts == EListFacts::Take && (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
+            ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            listed.facts = PlainFileFacts(info);
+            listed.regularFile = listed.facts.known;
+        }
+        entries.push_back(std::move(listed));
     }
     const int error = errno;
     ::closedir(listing);
@@ -66,6 +88,26 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
         return false;
     }
     return true;
+}
+
+bool QueryFileFacts(const std::string& path, FileFacts& facts) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return false;
+    facts = PlainFileFacts(info);
+    return true;
+}
+
+FileFacts OpenFileFacts(std::FILE* file) {
+    struct stat info {};
+    return ::fstat(::fileno(file), &info) == 0 ? PlainFileFacts(info) : FileFacts{};
+}
+
+// The files are the real machine's, stamped by its wall clock (not the simulated one).
+std::int64_t FileClockNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * kFileTicksPerSecond + now.tv_nsec / 100;
 }
 
 WriteAccess ProbeWrite(const std::string& path, std::string& reason) {

@@ -278,8 +278,7 @@ bool SaveDocument(const pugi::xml_document& document, const std::string& path, s
 // A file's bytes, read whole, and the document parsed in place in them: the document points into
 // the bytes, so both live and go together.
 struct SXmlFile {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
+    SConfigBytes bytes;
     pugi::xml_document document;
 };
 
@@ -287,30 +286,36 @@ struct SXmlFile {
 // doubles the buffer until it fits.
 constexpr std::size_t kFirstReadSize = 16 * 1024;
 
-// Reads the file at `path` whole into `file.bytes`. Only a regular file (or a link to one) is read
+// Reads the file at `path` whole into `file`. Only a regular file (or a link to one) is read
 // (see EFileCheck): a folder or a FIFO named like one fails as a file that cannot be opened, as it
 // does on Windows, where neither opens.
-pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, SXmlFile& file) {
+pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, bool takeFacts, SConfigBytes& file) {
     std::error_code ec;
     if (check == EFileCheck::AskFirst && !std::filesystem::is_regular_file(Platform::ToPath(path), ec))
         return pugi::status_file_not_found;
     std::FILE* stream = Platform::OpenFile(path, "rb");
     if (stream == nullptr)
         return pugi::status_file_not_found;
-    // Unbuffered: each read goes straight into the buffer, with no query of the file's size.
+    if (takeFacts)
+        file.facts = Platform::OpenFileFacts(stream);
+    // Unbuffered: each read goes straight into the buffer.
     std::setvbuf(stream, nullptr, _IONBF, 0);
+    // A size taken from the open file is read in one call, with no second call to find the end. A
+    // file written meanwhile is cut at the size it had when opened, as a read amid a write gets part
+    // of it either way; its new last-write time has it read again.
+    const std::size_t openedSize = file.facts.known ? static_cast<std::size_t>(file.facts.size) : 0;
     pugi::xml_parse_status status = pugi::status_ok;
     try {
-        std::size_t capacity = kFirstReadSize;
-        file.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        std::size_t capacity = openedSize > 0 ? openedSize : kFirstReadSize;
+        file.data = std::make_unique_for_overwrite<char[]>(capacity);
         file.size = 0;
         for (;;) {
-            file.size += std::fread(file.bytes.get() + file.size, 1, capacity - file.size, stream);
-            if (file.size < capacity)
+            file.size += std::fread(file.data.get() + file.size, 1, capacity - file.size, stream);
+            if (file.size < capacity || file.size == openedSize)
                 break;
             auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-            std::memcpy(larger.get(), file.bytes.get(), file.size);
-            file.bytes = std::move(larger);
+            std::memcpy(larger.get(), file.data.get(), file.size);
+            file.data = std::move(larger);
             capacity *= 2;
         }
         if (std::ferror(stream) != 0)
@@ -322,20 +327,20 @@ pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, 
     return status;
 }
 
-// Reads and parses `path` into `file`; the error, with the XML library's description and offset,
-// when either fails.
-std::optional<SConfigReadError> ParseXmlFile(const std::string& path, EFileCheck check, SXmlFile& file) {
-    pugi::xml_parse_result result;
-    result.status = ReadFileBytes(path, check, file);
-    result.offset = 0;
+// The error of a read or parse that failed, with the XML library's description and offset.
+SConfigReadError ReadError(const pugi::xml_parse_result& result) {
+    return SConfigReadError{result.status, result.description(), result.offset};
+}
+
+// Parses `file.bytes` in place into `file.document`; the error when it fails.
+std::optional<SConfigReadError> ParseXmlBytes(SXmlFile& file) {
     // A value of white space alone (a description of spaces) is kept as written: dropped, it would
     // read differently from what a save of the record wrote.
-    if (result.status == pugi::status_ok)
-        result = file.document.load_buffer_inplace(file.bytes.get(), file.size,
-                                                   pugi::parse_default | pugi::parse_ws_pcdata_single);
+    const pugi::xml_parse_result result = file.document.load_buffer_inplace(
+        file.bytes.data.get(), file.bytes.size, pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (result)
         return std::nullopt;
-    return SConfigReadError{result.status, result.description(), result.offset};
+    return ReadError(result);
 }
 
 }  // namespace
@@ -417,9 +422,27 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
     return record;
 }
 
+CConfigReadResult<SConfigBytes> ReadConfigBytes(const std::string& path, EFileCheck check, bool takeFacts) {
+    SConfigBytes bytes;
+    pugi::xml_parse_result result;
+    result.status = ReadFileBytes(path, check, takeFacts, bytes);
+    result.offset = 0;
+    if (result.status != pugi::status_ok)
+        return ReadError(result);
+    return bytes;
+}
+
 CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount, EFileCheck check) {
+    CConfigReadResult<SConfigBytes> bytes = ReadConfigBytes(path, check);
+    if (!bytes)
+        return bytes.error();
+    return ParseConfigFile(std::move(*bytes), path, gearSlotCount);
+}
+
+CConfigReadResult<CGearConfig> ParseConfigFile(SConfigBytes bytes, const std::string& path, std::uint8_t gearSlotCount) {
     SXmlFile file;
-    if (std::optional<SConfigReadError> error = ParseXmlFile(path, check, file))
+    file.bytes = std::move(bytes);
+    if (std::optional<SConfigReadError> error = ParseXmlBytes(file))
         return std::move(*error);
     pugi::xml_node node = file.document.child(kVehicle);
     JoinSplitText(node);
@@ -436,8 +459,17 @@ CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path, std::uint
 }
 
 CConfigReadResult<std::vector<CGearConfig>> LoadBaseConfigFile(const std::string& path, std::uint8_t gearSlotCount) {
+    CConfigReadResult<SConfigBytes> bytes = ReadConfigBytes(path, EFileCheck::AskFirst);
+    if (!bytes)
+        return bytes.error();
+    return ParseBaseConfigFile(std::move(*bytes), path, gearSlotCount);
+}
+
+CConfigReadResult<std::vector<CGearConfig>> ParseBaseConfigFile(SConfigBytes bytes, const std::string& path,
+                                                                std::uint8_t gearSlotCount) {
     SXmlFile file;
-    if (std::optional<SConfigReadError> error = ParseXmlFile(path, EFileCheck::AskFirst, file))
+    file.bytes = std::move(bytes);
+    if (std::optional<SConfigReadError> error = ParseXmlBytes(file))
         return std::move(*error);
     const pugi::xml_node root = file.document.child(kBaseRoot);
     if (!root) {

@@ -3,13 +3,16 @@
 // under a "KestrovaBase" root in the read-only base file. A read returns its record or why it has
 // none; what a readable file lacks is logged where it is found. Nothing here throws.
 #include "gearbox/GearConfig.h"
+#include "platform/Platform.h"
 
 #include <pugixml.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,14 +67,36 @@ enum class EFileCheck {
     ListedAsRegularFile,
 };
 
+// A file's bytes, read whole. A parse below reads them in place (and changes them), so a caller
+// that wants to know them as read looks before it parses.
+struct SConfigBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    Platform::FileFacts facts;  // of the open file before its bytes were read, when asked for
+
+    [[nodiscard]] std::string_view View() const { return {data.get(), size}; }
+};
+
+// Reads the file at `path` whole (asking the open file for its facts when `takeFacts`); the error
+// (the XML library's status for it) when it cannot.
+[[nodiscard]] CConfigReadResult<SConfigBytes> ReadConfigBytes(const std::string& path, EFileCheck check,
+                                                              bool takeFacts = false);
+
 // Reads one per-vehicle file; adds a missing "ModelHash" element and rewrites the file.
 [[nodiscard]] CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount,
                                                             EFileCheck check = EFileCheck::AskFirst);
+// The same from the bytes ReadConfigBytes gave for `path`.
+[[nodiscard]] CConfigReadResult<CGearConfig> ParseConfigFile(SConfigBytes bytes, const std::string& path,
+                                                             std::uint8_t gearSlotCount);
 
 // Reads the base file, in file order; a later entry whose model name differs only in letter case
 // from an earlier one is skipped.
 [[nodiscard]] CConfigReadResult<std::vector<CGearConfig>> LoadBaseConfigFile(const std::string& path,
                                                                             std::uint8_t gearSlotCount);
+// The same from the bytes ReadConfigBytes gave for `path`.
+[[nodiscard]] CConfigReadResult<std::vector<CGearConfig>> ParseBaseConfigFile(SConfigBytes bytes,
+                                                                             const std::string& path,
+                                                                             std::uint8_t gearSlotCount);
 
 // Writes one per-vehicle file; refuses read-only records and a top gear of 255. The file is
 // written beside the target under a temporary name and then moved over it, so a failed save

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -127,14 +128,16 @@ bool Exists(const std::string& path) {
 
 // The entries of `folder`, not descending; empty when the folder is missing or cannot be read
 // (logged; what was read before a failure is kept). The type comes with the listing where the file
-// system gives it, so most entries cost no query of their own.
-std::vector<Platform::FolderEntry> ListFolder(const std::string& folder) {
+// system gives it, so most entries cost no query of their own; so do the facts where they are
+// listed, or when taken.
+std::vector<Platform::FolderEntry> ListFolder(const std::string& folder,
+                                              Platform::EListFacts facts = Platform::EListFacts::Skip) {
     std::vector<Platform::FolderEntry> entries;
     if (!IsDirectory(folder))
         return entries;
     std::string reason;
     try {
-        if (!Platform::ListFolder(folder, entries, reason))
+        if (!Platform::ListFolder(folder, entries, reason, facts))
             logger.Write(ERROR, "[Config] Directory [{}] could not be read: {}", folder, reason);
     } catch (const std::exception& e) {
         logger.Write(ERROR, "[Config] Directory [{}] could not be read: {}", folder, e.what());
@@ -174,37 +177,114 @@ std::string GetBaseConfigPath() { return Paths::InModuleDataFolder("KestrovaBase
 std::uint32_t CConfigLibrary::LoadConfigs() {
     const std::string folder = GetConfigsFolder();
     const std::string basePath = GetBaseConfigPath();
-    configs.clear();
+    lastLoad_ = {};
+    // What this load lists is kept; a file gone since the last load is forgotten with the rest.
+    ReadFiles previous = std::move(readFiles_);
+    readFiles_.clear();
+    readFiles_.reserve(previous.size());
+    // The list is written over from its start: a record copied onto the one that held its place
+    // reuses that one's memory. What is left past the end is dropped below.
+    std::size_t listed = 0;
+    const auto append = [this, &listed](const SReadFile* file) {
+        if (file == nullptr)
+            return;
+        for (const CGearConfig& record : file->records) {
+            if (listed < configs.size())
+                configs[listed] = record;
+            else
+                configs.push_back(record);
+            ++listed;
+        }
+    };
+    // Before the listing: every fact listed, and every byte read, is of this moment or later.
+    const std::int64_t listedAt = Platform::FileClockNow();
 
     if (IsDirectory(folder)) {
-        for (const Platform::FolderEntry& entry : ListFolder(folder)) {
+        // Facts tell whether a file read before is unchanged: a first load reads every file anyway.
+        const Platform::EListFacts facts = previous.empty() ? Platform::EListFacts::Skip : Platform::EListFacts::Take;
+        for (const Platform::FolderEntry& entry : ListFolder(folder, facts)) {
             if (ToLowerAscii(Extension(entry.name)) != ".xml")
                 continue;
-            const std::string path = Paths::Join(folder, entry.name);
             // Anything else (a folder, a FIFO) is asked about again and fails as a file that
             // cannot be opened, with the same report.
             const EFileCheck check = entry.regularFile ? EFileCheck::ListedAsRegularFile : EFileCheck::AskFirst;
-            CConfigReadResult<CGearConfig> record = LoadConfigFile(path, memory_.gearSlotCount, check);
-            NoteRead(path, record ? nullptr : &record.error());
-            if (record)
-                configs.push_back(std::move(*record));
+            append(Reading(Paths::Join(folder, entry.name), entry, listedAt, check, false, previous));
         }
     } else {
         logger.Write(ERROR, "[Config] Directory [{}] not found!", folder);
     }
 
     if (Exists(basePath)) {
-        CConfigReadResult<std::vector<CGearConfig>> records = LoadBaseConfigFile(basePath, memory_.gearSlotCount);
-        NoteRead(basePath, records ? nullptr : &records.error());
-        if (records) {
-            for (CGearConfig& record : *records)
-                configs.push_back(std::move(record));
-        }
+        // Facts the system does not give stay not known: the file is then read at every load.
+        Platform::FolderEntry base;
+        (void)Platform::QueryFileFacts(basePath, base.facts);
+        base.regularFile = base.facts.known;
+        append(Reading(basePath, base, listedAt, EFileCheck::AskFirst, true, previous));
     }
+    configs.erase(configs.begin() + static_cast<std::ptrdiff_t>(listed), configs.end());
 
     if (reloaded_)
         reloaded_();
     return static_cast<std::uint32_t>(configs.size());
+}
+
+const CConfigLibrary::SReadFile* CConfigLibrary::Reading(const std::string& path, const Platform::FolderEntry& listed,
+                                                         std::int64_t listedAt, EFileCheck check, bool base,
+                                                         ReadFiles& previous) {
+    // The last reading counts only if its records were checked against this load's slot count.
+    auto last = previous.extract(path);
+    const bool lastCounts = last && last.mapped().slotCount == memory_.gearSlotCount;
+    // The facts of a regular file the listing did not give are asked for only when they can spare
+    // a reading; a file read anyway gives them as it is opened. Either way they are taken after
+    // `listedAt`, which is what `settled` below is judged by.
+    Platform::FileFacts facts = listed.facts;
+    if (lastCounts && last.mapped().settled) {
+        if (!facts.known && listed.regularFile)
+            (void)Platform::QueryFileFacts(path, facts);
+        if (facts.known && last.mapped().facts == facts)
+            return &readFiles_.insert(std::move(last)).position->second;
+    }
+
+    ++lastLoad_.read;
+    const bool takeFacts = !facts.known && listed.regularFile;
+    CConfigReadResult<SConfigBytes> bytes = ReadConfigBytes(path, check, takeFacts);
+    if (!bytes) {
+        NoteRead(path, &bytes.error());
+        return nullptr;
+    }
+    if (takeFacts)
+        facts = bytes->facts;
+    // The entry of the last reading is used again for this one (its memory with it).
+    SReadFile& file =
+        last ? readFiles_.insert(std::move(last)).position->second : readFiles_.try_emplace(path).first->second;
+    const std::size_t bytesHash = std::hash<std::string_view>{}(bytes->View());
+    if (!lastCounts || file.bytesHash != bytesHash) {
+        ++lastLoad_.parsed;
+        file.bytesHash = bytesHash;
+        file.slotCount = memory_.gearSlotCount;
+        file.records.clear();
+        if (base) {
+            CConfigReadResult<std::vector<CGearConfig>> records =
+                ParseBaseConfigFile(std::move(*bytes), path, memory_.gearSlotCount);
+            NoteRead(path, records ? nullptr : &records.error());
+            if (records)
+                file.records = std::move(*records);
+        } else {
+            CConfigReadResult<CGearConfig> record = ParseConfigFile(std::move(*bytes), path, memory_.gearSlotCount);
+            NoteRead(path, record ? nullptr : &record.error());
+            if (record)
+                file.records.push_back(std::move(*record));
+        }
+    }
+    // A file system stamps a write with its clock's tick (FAT's is two seconds): a write within
+    // the tick of the one listed, after this reading, would leave the facts as they are. Only a
+    // file whose last write is more than the coarsest tick, with a second's room for the file
+    // system's clock, before the listing is judged by its facts next time; any other is read again
+    // (and parsed only if its bytes changed).
+    constexpr std::int64_t kSettleTicks = 3 * Platform::kFileTicksPerSecond;
+    file.facts = facts;
+    file.settled = facts.known && facts.lastWrite <= listedAt - kSettleTicks;
+    return &file;
 }
 
 void CConfigLibrary::NoteRead(const std::string& path, const SConfigReadError* error) {

@@ -1,19 +1,29 @@
 #pragma once
 // The configuration library: every gear configuration the plug-in knows, in one list (the
 // per-vehicle files of the Configs folder in enumeration order, then the base file's entries in
-// file order). Rebuilt as a whole by LoadConfigs; runs on the script fiber only, unlocked.
+// file order). Rebuilt as a whole by LoadConfigs, which parses again only the files that changed
+// since the last load; runs on the script fiber only, unlocked.
+#include "config/ConfigFile.h"
 #include "gearbox/GearConfig.h"
 #include "memory/VehicleMemory.h"
+#include "platform/Platform.h"
 #include "ui/Names.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-struct SConfigReadError;
+// What the last LoadConfigs did with the files: how many it read, and how many of those it parsed
+// (the others held the bytes it had parsed before).
+struct SConfigLoadCounts {
+    std::uint32_t read = 0;
+    std::uint32_t parsed = 0;
+};
 
 // The library: its record list and the reload and deletion that act on it. One instance, owned
 // by the plug-in's spine; the controllers hold a reference to `configs`.
@@ -33,8 +43,15 @@ public:
     void SetReloadedCallback(std::function<void()> callback) { reloaded_ = std::move(callback); }
 
     // Reads the Configs folder and the base file into `configs`; returns the number of records.
-    // A missing or unreadable folder counts as empty.
+    // A missing or unreadable folder counts as empty. The list is made anew, every record as its
+    // file gave it (no mark for deletion, nothing unsaved), but a file whose size and last-write
+    // time are those of the last load, and whose last write was then long enough ago that a later
+    // one could not carry the same time, is not read again: its records from the last load are
+    // taken. A file read again whose bytes are those parsed last time is not parsed again either, so
+    // what a file's content gives in the log (a missing element, a value no car can take) is written
+    // once until the file changes.
     std::uint32_t LoadConfigs();
+    [[nodiscard]] const SConfigLoadCounts& LastLoadCounts() const { return lastLoad_; }
 
     // Deletes the file of every record marked for deletion (base records never); the records
     // stay listed until the next LoadConfigs.
@@ -43,13 +60,34 @@ public:
     std::vector<CGearConfig> configs;  // saved files first, then the base file's entries
 
 private:
-    const CVehicleMemory& memory_;
+    // What a file gave at its last reading: its records (none when it gave none), its facts as
+    // listed before that reading, the hash of the bytes read, and whether those facts alone tell a
+    // later change (see Reading).
+    struct SReadFile {
+        Platform::FileFacts facts;
+        std::size_t bytesHash = 0;
+        bool settled = false;
+        std::uint8_t slotCount = 0;  // the game's ratio slots the records were checked against
+        std::vector<CGearConfig> records;
+    };
+    using ReadFiles = std::unordered_map<std::string, SReadFile>;
+
+    // The reading of the file at `path` (`listed` with its type and facts after `listedAt`) for
+    // this load, kept in `readFiles_`: taken over from `previous` (the last load's) while the file
+    // is unchanged, else read and, unless its bytes are those read last time, parsed as the base
+    // file (`base`) or a per-vehicle file. Null when the file could not be read: it is read again
+    // next time.
+    const SReadFile* Reading(const std::string& path, const Platform::FolderEntry& listed, std::int64_t listedAt,
+                             EFileCheck check, bool base, ReadFiles& previous);
     // Logs a file that could not be read as XML, with the XML library's description and offset,
     // the first time only; a file that reads as XML again is reported again when it next fails.
     void NoteRead(const std::string& path, const SConfigReadError* error);
 
+    const CVehicleMemory& memory_;
     std::function<void()> reloaded_;
     std::unordered_set<std::string> reportedPaths_;  // reported as damaged, not read as XML since
+    ReadFiles readFiles_;                             // by full path, the files of the last load
+    SConfigLoadCounts lastLoad_;
 };
 
 // The folder of the per-vehicle files: the data folder followed by "Configs".

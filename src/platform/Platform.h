@@ -47,18 +47,46 @@ struct ModuleRange {
 // fopen by a UTF-8 path (_wfopen on Windows); null on failure, with errno set.
 [[nodiscard]] std::FILE* OpenFile(const std::string& path, const char* mode);
 
-// An entry of a folder: its UTF-8 name, and whether the listing itself says it is a regular file
-// (false for a folder, a link, a device, or a listing that does not say).
+// Times of files and of the clock they are stamped by, in ticks of 100 ns (Windows' file time). The
+// epoch is the platform's own: compare them with each other only.
+inline constexpr std::int64_t kFileTicksPerSecond = 10'000'000;
+
+// What the file system says of a plain file without opening it: its size and last-write time.
+// `known` is false for anything else (a folder, a link: a link's own facts do not change when the
+// file it leads to does), and when the system did not say.
+struct FileFacts {
+    std::uint64_t size = 0;
+    std::int64_t lastWrite = 0;
+    bool known = false;
+    bool operator==(const FileFacts&) const = default;
+};
+
+// An entry of a folder: its UTF-8 name, whether the listing itself says it is a regular file
+// (false for a folder, a link, a device, or a listing that does not say), and for a regular file
+// its size and last-write time when the listing has them (see ListFolder).
 struct FolderEntry {
     std::string name;
     bool regularFile = false;
+    FileFacts facts;
 };
+// Whether a listing is to give the facts of its regular files where the system does not list them
+// with the names (Linux): each is then asked of the folder by its name alone.
+enum class EListFacts { Skip, Take };
 // Appends the entries of `folder` (not "." and "..") to `entries`, in the order the system lists
 // them, without descending. An entry whose name has no UTF-8 text that leads back to it (a Windows
 // name with a lone surrogate) is left out. False with `reason` set when the folder cannot be
-// listed to its end; what was read stays in `entries`. The listing asks nothing of each entry:
-// one call of the system for many names, not a path built and parsed for each.
-[[nodiscard]] bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason);
+// listed to its end; what was read stays in `entries`. Windows lists the facts with the names: one
+// call of the system for many entries, whatever `facts` says; elsewhere they are known only when
+// taken.
+[[nodiscard]] bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason,
+                              EListFacts facts = EListFacts::Skip);
+// The facts of the file at `path`; false when nothing is there (or it cannot be asked about). A
+// folder or a link is there with facts not known.
+[[nodiscard]] bool QueryFileFacts(const std::string& path, FileFacts& facts);
+// The facts of a file opened with OpenFile (asked of the open file: no path is looked up).
+[[nodiscard]] FileFacts OpenFileFacts(std::FILE* file);
+// Now, by the clock the file system stamps last-write times with (the system's wall clock).
+[[nodiscard]] std::int64_t FileClockNow();
 
 // Limits of the file system: a file name has at most kMaxNameUnits units, a whole path at most
 // kMaxPathUnits, counted by NameUnits (UTF-16 code units on Windows, bytes elsewhere).

@@ -93,7 +93,7 @@ TEST(InteractiveTest, HelpListsEveryCommandOnOneLineAndTwoWordCommandsNameTheirF
         {3, "error: print needs a second word: print frame, print log, print memory, print menu, print natives, "
             "print notifications, print state, print threads, print vehicle, print view"},
         {4, "error: unknown command 'print colours' (print has: print frame, "},
-        {5, "error: file needs a second word: file folder, file hold, file release, file remove"},
+        {5, "error: file needs a second word: file folder, file hold, file move, file release, file remove, file write"},
     };
     for (const auto& form : forms)
         EXPECT_NE(answers[form.answer].find(form.message), std::string::npos) << answers[form.answer];

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real Kestrova.asi under Wine with configuration files on a Windows file system: a per-vehicle
 # file applied on entering a car, a file without a model hash repaired in place (the rewrite moved
-# over the file), the NPC controllers behind EnableNPC, and the entity address reached through the
+# over the file), files changed between two openings of the menu listed as they are then, the NPC
+# controllers behind EnableNPC, and the entity address reached through the
 # pattern found in the stand-in executable or, with that pattern absent, through the host library.
 #
 # usage: wine-config-test.sh WORK GAME_EXE SCRIPTHOOKV_DLL PLUGIN_ASI JQ
@@ -105,6 +106,43 @@ has "[ ERROR ] [Config] $(windows_path "$file") failed to save: Access denied"
 applied car
 cmp -s "$file" "$root/original.xml" || fail "readonly: the file changed"
 [ "$(ls -A "$data/Configs")" = sentinel.xml ] || fail "readonly: the Configs folder holds: $(ls -A "$data/Configs")"
+
+# Files changed between two openings of the menu, on the Windows file system: each opening lists
+# what the files hold then. The menu is driven with controller controls (down 187, select 201) and
+# opened and closed with the combination; its repeat delays run on Windows' real clock, so every
+# input is followed by real time.
+new_root reload
+printf '[MENU]\r\nControllerButton1 = 21\r\nControllerButton2 = 22\r\n' >"$data/settings_menu.ini"
+record() {
+  printf '<Vehicle><Description>%s</Description><ModelName>adder</ModelName><ModelHash>3078201489</ModelHash><PlateText>autoload_model</PlateText><TopGear>1</TopGear><DriveMaxVel>50</DriveMaxVel><Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>' "$1"
+}
+write_line() { printf 'file write game/Kestrova/Configs/%s "%s" %s\n' "$1" "$(record "$2")" "${3:-}"; }
+# The player's files of an earlier session, and an older copy of b.xml of the same size.
+for n in b c e; do record "tune $n" >"$data/Configs/$n.xml"; done
+mkdir -p "$data/older"
+record "tune B" >"$data/older/b.xml"
+touch -d '1 hour ago' "$data/Configs/b.xml" "$data/Configs/c.xml" "$data/Configs/e.xml"
+touch -d '2 hours ago' "$data/older/b.xml"
+tap() { printf 'control tap %s\nwait 300ms\npause 300ms\n' "$@"; }
+combination() { printf 'pause 300ms\ncontrol down 21\nframes 2\ncontrol tap 22\nwait 300ms\ncontrol up 21\nwait 1200ms\npause 1100ms\n'; }
+scenario=$(
+  printf 'vehicle car adder\nenter car\nframes 2\nwait 500ms\n'
+  combination; tap 187 187
+  # Saved just before the list opens: its last write is as recent as the reload that lists it.
+  write_line a.xml "tune a"; tap 201; printf 'print view\n'; combination
+  # Within the same tick of the file system's clock, the same size; an older file of the same size
+  # moved over b.xml; c.xml deleted; d.xml added; e.xml edited.
+  write_line a.xml "tune A" time=kept
+  printf 'file move game/Kestrova/older/b.xml game/Kestrova/Configs/b.xml\nfile remove game/Kestrova/Configs/c.xml\n'
+  write_line d.xml "tune d"; write_line e.xml "tune e, edited by hand"
+  combination; tap 201; printf 'print view\n'
+)
+play 102 "$scenario"
+lacks "[Config]"
+listed() { awk -v n="$1" '{sub(/\r$/, "")} /^== /{view++} view==n && /- tune /{sub(/.*- tune /, "tune "); print}' "$root/stdout.txt" | LC_ALL=C sort | paste -sd '|'; }
+[ "$(listed 1)" = "tune a|tune b|tune c|tune e" ] || fail "reload: the first opening listed $(listed 1):"$'\n'"$(cat "$root/stdout.txt")"
+[ "$(listed 2)" = "tune A|tune B|tune d|tune e, edited by hand" ] ||
+  fail "reload: the second opening listed $(listed 2):"$'\n'"$(cat "$root/stdout.txt")"
 
 # NPC controllers: with EnableNPC on, every other car whose engine runs gets its automatic
 # configuration (a record, or its own values with the initial velocity at velocity / 1.2); a car

@@ -21,6 +21,7 @@
 #include <initguid.h>
 #include <knownfolders.h>
 // clang-format on
+#include <io.h>
 #include <psapi.h>
 #include <shlobj.h>
 
@@ -68,6 +69,18 @@ std::string Narrow(std::wstring_view wide) {
     return narrow;
 }
 
+// The facts of a file from its attributes, size and last-write time; not known for anything but a
+// plain file.
+FileFacts PlainFileFacts(DWORD attributes, DWORD sizeHigh, DWORD sizeLow, FILETIME lastWrite) {
+    constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if ((attributes & kNotAPlainFile) != 0)
+        return {};
+    return {(static_cast<std::uint64_t>(sizeHigh) << 32) | sizeLow,
+            static_cast<std::int64_t>((static_cast<std::uint64_t>(lastWrite.dwHighDateTime) << 32) |
+                                      lastWrite.dwLowDateTime),
+            true};
+}
+
 bool IsBusy(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
 
 // "\\?\C:\x" and "\\?\UNC\server\x", as the final path of a handle reads, in their usual forms.
@@ -91,7 +104,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 
 std::size_t NameUnits(std::string_view utf8) { return Utf16Units(utf8); }
 
-bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason) {
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason, EListFacts) {
     std::wstring pattern = Wide(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
         pattern += L'\\';
@@ -107,13 +120,15 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
         reason = SystemErrorText(code);
         return false;
     }
-    constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
     DWORD code = ERROR_SUCCESS;
     while (code == ERROR_SUCCESS) {
         const std::wstring_view name = found.cFileName;
         std::string text = Narrow(name);
-        if (name != L"." && name != L".." && Wide(text) == name)
-            entries.push_back({std::move(text), (found.dwFileAttributes & kNotAPlainFile) == 0});
+        if (name != L"." && name != L".." && Wide(text) == name) {
+            const FileFacts facts = PlainFileFacts(found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow,
+                                                   found.ftLastWriteTime);
+            entries.push_back({std::move(text), facts.known, facts});
+        }
         if (!FindNextFileW(listing, &found))
             code = GetLastError() == ERROR_SUCCESS ? ERROR_NO_MORE_FILES : GetLastError();
     }
@@ -123,6 +138,28 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
         return false;
     }
     return true;
+}
+
+bool QueryFileFacts(const std::string& path, FileFacts& facts) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    facts = PlainFileFacts(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+    return true;
+}
+
+FileFacts OpenFileFacts(std::FILE* file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return {};
+    return PlainFileFacts(info.dwFileAttributes, info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
+}
+
+std::int64_t FileClockNow() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
 }
 
 WriteAccess ProbeWrite(const std::string& path, std::string& reason) {

@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -263,6 +265,157 @@ TEST_F(ConfigLibraryTest, LinksAreReadAsWhatTheyLeadTo) {
     if (lines.size() == 8 && lines[0].message.find("folder.link.xml") != std::string::npos)
         std::rotate(lines.begin(), lines.begin() + 4, lines.end());
     EXPECT_EQ(lines, expected);
+}
+
+// Every field of each record, in list order: two lists that give the same are the same.
+std::vector<std::string> Fields(const std::vector<CGearConfig>& records) {
+    std::vector<std::string> fields;
+    for (const CGearConfig& r : records) {
+        std::string ratios;
+        for (const float ratio : r.Ratios)
+            ratios += fmt::format("{},", ratio);
+        fields.push_back(fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}{}{}{}{}{}{}|{}{}{}", r.Path, r.Description,
+                                     r.ModelName, r.ModelHash, r.PlateText, static_cast<int>(r.LoadType), r.TopGear,
+                                     r.DriveMaxVel, ratios, r.CVT.Enable, r.CVT.LowRatio, r.CVT.HighRatio,
+                                     r.CVT.RPMTarget, r.CVT.ShiftUpSpeed, r.CVT.ShiftDownSpeed,
+                                     r.CVT.LoadResponseRate, r.Unsaved, r.MarkedForDeletion, r.ReadOnly));
+    }
+    return fields;
+}
+
+// A file's last write put back by `age`, as for a file of an earlier session.
+void Age(const fs::path& file, std::chrono::seconds age) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+}
+
+// Between two openings of the menu the player changes the files; the second load gives what a
+// library that never loaded before gives (every record fresh: marks and unsaved flags of the first
+// load are gone), and parses only the files that changed. Files of an earlier session are not even
+// read; a file written in the last seconds is read again, as a later write within the tick of the
+// file system's clock (two seconds on FAT) would leave its size and time as they were.
+TEST_F(ConfigLibraryTest, AReloadParsesWhatChangedAndGivesWhatAFirstLoadGives) {
+    const fs::path elsewhere = DataFolder() / "elsewhere";
+    struct Case {
+        const char* change;
+        std::function<void()> before;  // after the earlier session's files are in place
+        std::function<void()> between;
+        std::uint32_t read;
+        std::uint32_t parsed;
+    };
+    const auto none = [] {};
+    const auto written = [&](const std::string& relative, const std::string& description) {
+        return [&, relative, description] { Write(relative, Vehicle("adder", description)); };
+    };
+    const std::vector<Case> cases = {
+        {"nothing", none, none, 0, 0},
+        {"edited by hand", none, written("Configs/b.xml", "b, edited"), 1, 1},
+        {"written again as it was", none, written("Configs/b.xml", "b"), 1, 0},
+        {"edited within the tick of its last write, keeping its size", written("Configs/b.xml", "b"),
+         [&] {
+             const fs::file_time_type time = fs::last_write_time(Configs() / "b.xml");
+             Write("Configs/b.xml", Vehicle("adder", "B"));
+             fs::last_write_time(Configs() / "b.xml", time);
+         },
+         1, 1},
+        {"replaced by an older file of the same size",
+         [&] {
+             Write("elsewhere/b.xml", Vehicle("adder", "B"));
+             Age(elsewhere / "b.xml", std::chrono::hours(2));
+         },
+         [&] { fs::rename(elsewhere / "b.xml", Configs() / "b.xml"); }, 1, 1},
+        {"deleted", none, [&] { fs::remove(Configs() / "b.xml"); }, 0, 0},
+        {"added", none, written("Configs/d.xml", "d"), 1, 1},
+        {"base file edited", none,
+         [&] { Write("KestrovaBase.xml", "<KestrovaBase>" + Vehicle("adder", "base, edited") + "</KestrovaBase>"); },
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : fs::directory_iterator(DataFolder()))
+            fs::remove_all(entry.path());
+        for (const char* name : {"a", "b", "c"})
+            Write(std::string("Configs/") + name + ".xml", Vehicle("adder", name));
+        Write("KestrovaBase.xml", "<KestrovaBase>" + Vehicle("adder", "base") + "</KestrovaBase>");
+        for (const fs::path& file : {Configs() / "a.xml", Configs() / "b.xml", Configs() / "c.xml",
+                                    DataFolder() / "KestrovaBase.xml"})
+            Age(file, std::chrono::hours(1));
+        c.before();
+
+        CConfigLibrary reloaded{memory};
+        ASSERT_EQ(reloaded.LoadConfigs(), 4u) << c.change;
+        for (CGearConfig& record : reloaded.configs) {
+            record.MarkedForDeletion = true;
+            record.Unsaved = true;
+        }
+        c.between();
+        reloaded.LoadConfigs();
+        CConfigLibrary first{memory};
+        first.LoadConfigs();
+        EXPECT_EQ(Fields(reloaded.configs), Fields(first.configs)) << c.change;
+        EXPECT_EQ(reloaded.LastLoadCounts().read, c.read) << c.change;
+        EXPECT_EQ(reloaded.LastLoadCounts().parsed, c.parsed) << c.change;
+    }
+    EXPECT_TRUE(log->Take().empty());
+}
+
+// What a file's content gives in the log (an element missing, a value no car can take, a base
+// entry given twice) is written when the file is read, not again at every opening of the menu, and
+// again once the file has changed.
+TEST_F(ConfigLibraryTest, WhatAFileGivesInTheLogIsWrittenOnceUntilItChanges) {
+    memory.gearSlotCount = 11;
+    const auto vehicle = [](const std::string& model, const std::string& topGear, const std::string& gear1,
+                            const std::string& plate) {
+        return "<Vehicle><Description>d</Description><ModelName>" + model + "</ModelName><ModelHash>1</ModelHash>" +
+               plate + "<TopGear>" + topGear + "</TopGear><DriveMaxVel>50</DriveMaxVel><Gear0>-3</Gear0><Gear1>" +
+               gear1 + "</Gear1></Vehicle>";
+    };
+    const std::string plate = "<PlateText>autoload_model</PlateText>";
+    Write("Configs/top.xml", vehicle("adder", "12", "3", plate));
+    Write("Configs/nan.xml", vehicle("adder", "1", "nan", plate));
+    Write("Configs/plate.xml", vehicle("adder", "1", "3", ""));
+    Write("KestrovaBase.xml", "<KestrovaBase>" + vehicle("adder", "1", "3", "") + vehicle("ADDER", "1", "3", "") +
+                                  "</KestrovaBase>");
+    const std::string base = (DataFolder() / "KestrovaBase.xml").string();
+    const auto said = [&](const std::string& file, const std::string& what) {
+        return "[Config] " + (file.find('/') == std::string::npos ? (Configs() / file).string() : file) + what;
+    };
+    const std::vector<std::string> expected = {
+        said("nan.xml", ": [Gear1] holds [nan], not a number: the configuration is not used"),
+        said("plate.xml", ": Missing node [PlateText]"),
+        said("top.xml", ": Invalid TopGear [12], must be below 11"),
+        said(base, ": Duplicate base ModelName [ADDER] - skipping"),
+    };
+    const auto messages = [&] {
+        std::vector<std::string> lines;
+        for (const LogLine& line : log->Take())
+            lines.push_back(line.message);
+        // The folder's order is the file system's; the base file comes last.
+        std::sort(lines.begin(), lines.end() - (lines.empty() || lines.back().find(base) == std::string::npos ? 0 : 1));
+        return lines;
+    };
+
+    EXPECT_EQ(LoadConfigs(), 1u);
+    EXPECT_EQ(messages(), expected);
+    EXPECT_EQ(LoadConfigs(), 1u);
+    EXPECT_EQ(messages(), std::vector<std::string>{}) << "the same files at the next opening";
+    Write("Configs/top.xml", vehicle("adder", "13", "3", plate));
+    EXPECT_EQ(LoadConfigs(), 1u);
+    EXPECT_EQ(messages(), std::vector<std::string>{said("top.xml", ": Invalid TopGear [13], must be below 11")});
+}
+
+// A record is checked against the game's ratio slots of the load that takes it: the same file,
+// refused with 8 slots, is taken with 11.
+TEST_F(ConfigLibraryTest, RecordsAreCheckedAgainstTheSlotsOfEachLoad) {
+    std::string nine = "<Vehicle><Description>nine</Description><ModelName>adder</ModelName><PlateText>autoload_model"
+                       "</PlateText><ModelHash>1</ModelHash><TopGear>9</TopGear><DriveMaxVel>50</DriveMaxVel>";
+    for (int gear = 0; gear <= 9; ++gear)
+        nine += fmt::format("<Gear{0}>{1}</Gear{0}>", gear, gear == 0 ? -3 : 10 - gear);
+    Write("Configs/nine.xml", nine + "</Vehicle>");
+    Age(Configs() / "nine.xml", std::chrono::hours(1));
+    memory.gearSlotCount = 8;
+    EXPECT_EQ(LoadConfigs(), 0u);
+    memory.gearSlotCount = 11;
+    EXPECT_EQ(LoadConfigs(), 1u);
+    EXPECT_EQ(log->Take().size(), 1u) << "refused once, with 8 slots";
 }
 
 TEST_F(ConfigLibraryTest, MarkedFilesAreDeletedButStayListed) {
