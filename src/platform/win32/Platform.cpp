@@ -140,6 +140,46 @@ WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
     return IsBusy(code) ? WriteAccess::Busy : WriteAccess::Refused;
 }
 
+ReadAccess ProbeRead(const std::string& path, std::string& reason) {
+    const std::wstring wide = Wide(path);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return ReadAccess::Readable;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return ReadAccess::Missing;
+    reason = SystemErrorText(code);
+    return IsBusy(code) ? ReadAccess::Busy : ReadAccess::Refused;
+}
+
+std::string FinalPath(const std::string& path, std::string& reason) {
+    // Backup semantics open a folder as well as a file; no access rights are asked for, which a
+    // folder or file held by another program still allows.
+    const HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = SystemErrorText(GetLastError());
+        return {};
+    }
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (length >= name.size()) {
+        name.resize(length);
+        length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), 0);
+    }
+    const DWORD code = GetLastError();
+    CloseHandle(file);
+    if (length == 0 || length >= name.size()) {
+        reason = SystemErrorText(code);
+        return {};
+    }
+    name.resize(length);
+    return Narrow(WithoutLongPrefix(std::move(name)));
+}
+
 std::string LinkTarget(const std::string& path, std::string& reason) {
     // The final path of the open file: for a link, the file it points to, whatever kind of link it
     // is (and however the system shows it: Wine shows a Unix link as a plain file). For any other
