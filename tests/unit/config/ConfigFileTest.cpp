@@ -450,7 +450,8 @@ TEST_F(ConfigFileTest, ValuesReadTheSameBeforeAndAfterTheRepair) {
 
 // The repair adds the element alone, in the file's own layout and encoding: a file declared in
 // another encoding keeps its declaration and bytes, a UTF-16 file stays UTF-16, and a file nested
-// deep grows by the element only (the library's indented writer once made 3.6 GB of 420 KB).
+// deep grows by the element only (the library's indented writer, a tab a level, once made 3.6 GB
+// of 420 KB nested 60,000 deep; 2,000 levels show it without filling a disk).
 TEST_F(ConfigFileTest, TheRepairAddsOnlyTheElementInTheFilesOwnLayoutAndEncoding) {
     const std::string hash = "<ModelHash>" + std::to_string(Joaat("adder")) + "</ModelHash>";
     const std::string children = "<ModelName>adder</ModelName><PlateText>P</PlateText><TopGear>1</TopGear>"
@@ -464,9 +465,9 @@ TEST_F(ConfigFileTest, TheRepairAddsOnlyTheElementInTheFilesOwnLayoutAndEncoding
         return out;
     };
     std::string deep = "<Vehicle><Description>d</Description>" + children;
-    for (int level = 0; level < 60000; ++level)
+    for (int level = 0; level < 2000; ++level)
         deep += "<a>";
-    for (int level = 0; level < 60000; ++level)
+    for (int level = 0; level < 2000; ++level)
         deep += "</a>";
     deep += "</Vehicle>";
     struct Case {
@@ -495,7 +496,7 @@ TEST_F(ConfigFileTest, TheRepairAddsOnlyTheElementInTheFilesOwnLayoutAndEncoding
          utf16("<Vehicle>" + hash + "<Description>caf\xE9</Description>" + children + "</Vehicle>", false)},
         {"UTF-16 BE", utf16("<Vehicle>\n<Description>caf\xE9</Description>" + children + "</Vehicle>", true),
          utf16("<Vehicle>\n" + hash + "\n<Description>caf\xE9</Description>" + children + "</Vehicle>", true)},
-        {"60,000 levels deep", deep, "<Vehicle>" + hash + deep.substr(std::string("<Vehicle>").size())},
+        {"2,000 levels deep", deep, "<Vehicle>" + hash + deep.substr(std::string("<Vehicle>").size())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
