@@ -392,7 +392,8 @@ std::size_t StartTagEnd(std::string_view text, std::size_t name) {
 // Where a "ModelHash" element holding `hash` goes into `text`, and its text: right after the start
 // tag of the first "Vehicle" element, on a line of its own when the next child starts a line (with
 // that child's indentation). Nothing else of the text changes, so every value reads as before,
-// whatever the file holds. Nullopt with `reason` when the text has no such tag.
+// whatever the file holds. Nullopt with `reason` when the text has no such tag, and with no reason
+// when the element is there already (the file was changed since it was read).
 struct SInsertion {
     std::size_t at = 0;
     std::string text;
@@ -404,6 +405,8 @@ std::optional<SInsertion> ModelHashInsertion(std::string_view text, std::uint32_
         return std::nullopt;
     }
     const pugi::xml_node vehicle = document.child(kVehicle);
+    if (vehicle.child(kModelHash))
+        return std::nullopt;
     const std::ptrdiff_t name = vehicle ? vehicle.offset_debug() : -1;
     const std::size_t end = name < 0 ? std::string_view::npos : StartTagEnd(text, static_cast<std::size_t>(name));
     if (end == std::string_view::npos) {
@@ -444,7 +447,7 @@ bool InsertModelHash(const std::string& path, std::uint32_t hash, std::string& r
     }
     const std::optional<SInsertion> insertion = ModelHashInsertion(*text, hash, reason);
     if (!insertion)
-        return false;
+        return reason.empty();
     const std::optional<std::string> before = EncodeText(std::string_view(*text).substr(0, insertion->at), *encoding);
     const std::optional<std::string> element = EncodeText(insertion->text, *encoding);
     if (!before || !element) {
