@@ -302,9 +302,9 @@ constexpr std::size_t kFirstReadSize = 16 * 1024;
 
 // Reads the file at `path` whole into `file.bytes`. Only a regular file (or a link to one) is read
 // (see EFileCheck): a folder or a FIFO named like one fails as a file that cannot be opened, as it
-// does on Windows, where neither opens.
-// A file that is there but cannot be opened gets `detail`: held by another program (which a
-// player can end) or refused, with the system's reason, rather than the XML library's "not found".
+// does on Windows, where neither opens. A file that is there but cannot be opened gets `detail`:
+// held by another program (which the player can end) or refused, with the system's reason, rather
+// than the XML library's "File was not found".
 pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, SXmlFile& file, std::string& detail) {
     std::error_code ec;
     if (check == EFileCheck::AskFirst && !std::filesystem::is_regular_file(Platform::ToPath(path), ec))

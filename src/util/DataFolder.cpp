@@ -289,7 +289,8 @@ void CopyEntry(const fs::path& from, const fs::path& to, const fs::path& relativ
 std::vector<SLogLine> MakeWritable(const fs::path& root) {
     std::vector<SLogLine> lines;
     const auto failed = [&](const fs::path& path, const std::string& why) {
-        lines.push_back({ERROR, fmt::format("[Path] Failed to set permissions on [{}]: {}.", Platform::PathText(path), why)});
+        lines.push_back(
+            {ERROR, fmt::format("[Path] Failed to set permissions on [{}]: {}.", Platform::PathText(path), why)});
     };
     const STreeWalk walk{[&](const STreeEntry& entry) {
                              std::string error;
@@ -331,13 +332,11 @@ void FinishCopy(const std::string& moduleFolder, const std::string& localFolder,
     std::string text(kMarkHeading);
     for (const SCopyEntry& entry : left)
         text += MarkLine(entry);
+    const std::string markPath = Paths::Join(localFolder, kCopyMark);
+    const auto write = [&](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); };
     std::string reason;
-    const bool written = marked && ReplaceFile(
-                                       Paths::Join(localFolder, kCopyMark),
-                                       [&](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
-                                       reason);
-    if (marked && !written)
-        logger.Write(ERROR, "[Path] The mark [{}] could not be written: {}", Paths::Join(localFolder, kCopyMark), reason);
+    if (marked && !ReplaceFile(markPath, write, reason))
+        logger.Write(ERROR, "[Path] The mark [{}] could not be written: {}", markPath, reason);
     logger.Write(WARNING, "[Path] The copy is not complete; the next start copies again{}.",
                  marked ? "" : " (its mark could not be made: copy by hand what is missing)");
 }
@@ -350,8 +349,8 @@ void FinishCopy(const std::string& moduleFolder, const std::string& localFolder,
 void CopyAgain(const std::string& moduleFolder, const std::string& localFolder, const std::string& logName) {
     const std::string markPath = Paths::Join(localFolder, kCopyMark);
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(ToPath(markPath), ec);
-    if (status.type() == fs::file_type::not_found)
+    const fs::file_status status = fs::status(ToPath(markPath), ec);
+    if (!fs::exists(status))
         return;
     std::vector<SCopyEntry> entries;
     if (!fs::is_regular_file(status)) {

@@ -343,6 +343,25 @@ TEST_F(ScriptSettingsTest, ATextThatIsNoValueIsLoggedOnceAndKeptUntilThePlayerCh
     EXPECT_EQ(log.Lines(), std::vector<std::string>{rejected("Unit", "mph", "a number", "0")});
 }
 
+// A line may end in a carriage return alone (as old Mac editors and some tools write), which the
+// INI library takes as a line end: a comment ends there, so the line after it is no part of the
+// comment the save keeps, and the save does not move it into the options. (Found by the fuzzer.)
+TEST_F(ScriptSettingsTest, ACarriageReturnAloneEndsACommentLine) {
+    WriteFile("; note\rEnableNPC = on\r\n[Options]\rUnit = 1\r; last\r");
+    CScriptSettings settings(File());
+    settings.Load();
+    EXPECT_FALSE(settings.EnableNPC) << "outside the options";
+    EXPECT_EQ(settings.Unit, 1);
+    settings.Save();
+    CScriptSettings reread(File());
+    reread.Load();
+    EXPECT_FALSE(reread.EnableNPC) << ReadFile();
+    EXPECT_EQ(reread.Unit, 1);
+    const std::string text = ReadFile();
+    EXPECT_EQ(text.find("; note"), text.rfind("; note")) << text;
+    EXPECT_NE(text.find("; last"), std::string::npos) << text;
+}
+
 // A folder or a FIFO by the file's name is a file that cannot be read: nothing is read from it,
 // nothing hangs, and it is left as it is.
 TEST_F(ScriptSettingsTest, AFolderOrFifoInTheFilesPlaceIsLeftAlone) {
