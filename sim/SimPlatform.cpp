@@ -128,6 +128,29 @@ WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
     return WriteAccess::Refused;
 }
 
+ReadAccess ProbeRead(const std::string& path, std::string& reason) {
+    // Non-blocking, so that a FIFO never holds the game.
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file >= 0) {
+        ::close(file);
+        return ReadAccess::Readable;
+    }
+    if (errno == ENOENT || errno == ENOTDIR)
+        return ReadAccess::Missing;
+    reason = std::strerror(errno);
+    return ReadAccess::Refused;
+}
+
+std::string FinalPath(const std::string& path, std::string& reason) {
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+    if (ec) {
+        reason = ec.message();
+        return {};
+    }
+    return resolved.string();
+}
+
 std::string LinkTarget(const std::string& path, std::string& reason) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))

@@ -6,6 +6,7 @@
 #include "util/Logger.h"
 #include "util/Paths.h"
 #include "util/ReplaceFile.h"
+#include "util/TextEncoding.h"
 
 #include <fmt/format.h>
 
@@ -17,8 +18,10 @@
 #include <iterator>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 
@@ -251,22 +254,15 @@ bool ListedUnderItsName(const std::string& path) {
                        [&](const Platform::FolderEntry& entry) { return entry.name == name; });
 }
 
-// Saves as the XML library's file save does; a save that fails part-way never leaves a truncated
+// Writes the file at `path` with `write`; a save that fails part-way never leaves a truncated
 // file. `reason` gets the system's words for a failure.
-bool SaveDocument(const pugi::xml_document& document, const std::string& path, std::string& reason) {
+bool WriteWhole(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string& reason) {
     std::error_code ec;
     const std::filesystem::path target = Platform::ToPath(path);
     // The player may have removed the folder while the game runs: the save makes it again.
     if (target.has_parent_path() && std::filesystem::create_directory(target.parent_path(), ec))
         logger.Write(INFO, "[Config] Directory [{}] was missing, created it", Platform::PathText(target.parent_path()));
-    if (!ReplaceFile(
-            path,
-            [&](std::FILE* file) {
-                pugi::xml_writer_file writer(file);
-                document.save(writer);
-                return true;
-            },
-            reason))
+    if (!ReplaceFile(path, write, reason))
         return false;
     if (!ListedUnderItsName(path)) {
         reason = "the file system keeps it under another name";
@@ -274,6 +270,23 @@ bool SaveDocument(const pugi::xml_document& document, const std::string& path, s
     }
     return true;
 }
+
+// Saves as the XML library's file save does.
+bool SaveDocument(const pugi::xml_document& document, const std::string& path, std::string& reason) {
+    return WriteWhole(
+        path,
+        [&](std::FILE* file) {
+            pugi::xml_writer_file writer(file);
+            document.save(writer);
+            return true;
+        },
+        reason);
+}
+
+// How every file is parsed: the library's default, and a value of white space alone (a
+// description of spaces) kept as written: dropped, it would read differently from what a save of
+// the record wrote.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 // A file's bytes, read whole, and the document parsed in place in them: the document points into
 // the bytes, so both live and go together.
@@ -288,14 +301,24 @@ constexpr std::size_t kFirstReadSize = 16 * 1024;
 
 // Reads the file at `path` whole into `file`. Only a regular file (or a link to one) is read
 // (see EFileCheck): a folder or a FIFO named like one fails as a file that cannot be opened, as it
-// does on Windows, where neither opens.
-pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, bool takeFacts, SConfigBytes& file) {
+// does on Windows, where neither opens. A file that is there but cannot be opened gets `detail`:
+// held by another program (which the player can end) or refused, with the system's reason, rather
+// than the XML library's "File was not found". With `takeFacts` the open file is asked for its facts.
+pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, bool takeFacts, SConfigBytes& file,
+                                     std::string& detail) {
     std::error_code ec;
     if (check == EFileCheck::AskFirst && !std::filesystem::is_regular_file(Platform::ToPath(path), ec))
         return pugi::status_file_not_found;
     std::FILE* stream = Platform::OpenFile(path, "rb");
-    if (stream == nullptr)
+    if (stream == nullptr) {
+        std::string reason;
+        const Platform::ReadAccess access = Platform::ProbeRead(path, reason);
+        if (access == Platform::ReadAccess::Busy)
+            detail = fmt::format("File is held by another program: {}", reason);
+        else if (access == Platform::ReadAccess::Refused)
+            detail = fmt::format("File could not be opened: {}", reason);
         return pugi::status_file_not_found;
+    }
     if (takeFacts)
         file.facts = Platform::OpenFileFacts(stream);
     // Unbuffered: each read goes straight into the buffer.
@@ -327,20 +350,126 @@ pugi::xml_parse_status ReadFileBytes(const std::string& path, EFileCheck check, 
     return status;
 }
 
-// The error of a read or parse that failed, with the XML library's description and offset.
-SConfigReadError ReadError(const pugi::xml_parse_result& result) {
-    return SConfigReadError{result.status, result.description(), result.offset};
+// The error of a read or parse that failed, with the XML library's description and offset, or
+// `detail` in place of the description when the read said more than the library can.
+SConfigReadError ReadError(const pugi::xml_parse_result& result, const std::string& detail = {}) {
+    return SConfigReadError{result.status, detail.empty() ? result.description() : detail, result.offset};
 }
 
 // Parses `file.bytes` in place into `file.document`; the error when it fails.
 std::optional<SConfigReadError> ParseXmlBytes(SXmlFile& file) {
-    // A value of white space alone (a description of spaces) is kept as written: dropped, it would
-    // read differently from what a save of the record wrote.
-    const pugi::xml_parse_result result = file.document.load_buffer_inplace(
-        file.bytes.data.get(), file.bytes.size, pugi::parse_default | pugi::parse_ws_pcdata_single);
+    const pugi::xml_parse_result result =
+        file.document.load_buffer_inplace(file.bytes.data.get(), file.bytes.size, kParseOptions);
     if (result)
         return std::nullopt;
     return ReadError(result);
+}
+
+// The encoding the XML library read a file in, as the plug-in names it.
+std::optional<ETextEncoding> TextEncodingOf(pugi::xml_encoding encoding) {
+    switch (encoding) {
+    case pugi::encoding_utf8: return ETextEncoding::Utf8;
+    case pugi::encoding_utf16_le: return ETextEncoding::Utf16Le;
+    case pugi::encoding_utf16_be: return ETextEncoding::Utf16Be;
+    case pugi::encoding_utf32_le: return ETextEncoding::Utf32Le;
+    case pugi::encoding_utf32_be: return ETextEncoding::Utf32Be;
+    case pugi::encoding_latin1: return ETextEncoding::Latin1;
+    default: return std::nullopt;
+    }
+}
+
+// The position just after the '>' that ends the start tag whose name begins at `name` in `text`;
+// npos for a tag without children ("<Vehicle/>") or one that does not end.
+std::size_t StartTagEnd(std::string_view text, std::size_t name) {
+    char quote = 0;
+    for (std::size_t at = name; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return text[at - 1] == '/' ? std::string_view::npos : at + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Where a "ModelHash" element holding `hash` goes into `text`, and its text: right after the start
+// tag of the first "Vehicle" element, on a line of its own when the next child starts a line (with
+// that child's indentation). Nothing else of the text changes, so every value reads as before,
+// whatever the file holds. Nullopt with `reason` when the text has no such tag, and with no reason
+// when the element is there already (the file was changed since it was read).
+struct SInsertion {
+    std::size_t at = 0;
+    std::string text;
+};
+std::optional<SInsertion> ModelHashInsertion(std::string_view text, std::uint32_t hash, std::string& reason) {
+    pugi::xml_document document;
+    if (!document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8)) {
+        reason = "it no longer reads as XML";
+        return std::nullopt;
+    }
+    const pugi::xml_node vehicle = document.child(kVehicle);
+    if (vehicle.child(kModelHash))
+        return std::nullopt;
+    const std::ptrdiff_t name = vehicle ? vehicle.offset_debug() : -1;
+    const std::size_t end = name < 0 ? std::string_view::npos : StartTagEnd(text, static_cast<std::size_t>(name));
+    if (end == std::string_view::npos) {
+        reason = "its \"Vehicle\" element was not found";
+        return std::nullopt;
+    }
+    const std::string_view after = text.substr(end);
+    const std::size_t lineEnd = after.starts_with("\r\n") ? 2 : after.starts_with('\n') ? 1 : 0;
+    std::size_t layout = lineEnd;
+    while (lineEnd > 0 && layout < after.size() && (after[layout] == ' ' || after[layout] == '\t'))
+        ++layout;
+    return SInsertion{end, fmt::format("{0}<{1}>{2}</{1}>", after.substr(0, layout), kModelHash, hash)};
+}
+
+// Adds the missing "ModelHash" element to the file at `path`: the file is read again and the
+// element put into its own text (ModelHashInsertion), encoded as the file is, after its byte order
+// mark; every other byte stays, comments and the declaration included, so the file grows by the
+// element alone. False with `reason` when that cannot be done or written.
+bool InsertModelHash(const std::string& path, std::uint32_t hash, std::string& reason) {
+    SConfigBytes file;
+    std::string detail;
+    if (ReadFileBytes(path, EFileCheck::AskFirst, false, file, detail) != pugi::status_ok) {
+        reason = detail.empty() ? "it could not be read again" : detail;
+        return false;
+    }
+    const std::string_view bytes = file.View();
+    // The library tells the encoding it read the file in; the text is taken in that encoding here
+    // too, so the element goes where the loader read the tag.
+    pugi::xml_document probe;
+    const std::optional<ETextEncoding> encoding =
+        TextEncodingOf(probe.load_buffer(bytes.data(), bytes.size(), kParseOptions).encoding);
+    const std::string_view mark = encoding ? ByteOrderMark(*encoding) : std::string_view();
+    const std::size_t markSize = bytes.starts_with(mark) ? mark.size() : 0;
+    const std::optional<std::string> text = encoding ? DecodeText(bytes.substr(markSize), *encoding) : std::nullopt;
+    if (!text) {
+        reason = fmt::format("its text is not well-formed {}", encoding ? EncodingName(*encoding) : "text");
+        return false;
+    }
+    const std::optional<SInsertion> insertion = ModelHashInsertion(*text, hash, reason);
+    if (!insertion)
+        return reason.empty();
+    const std::optional<std::string> before = EncodeText(std::string_view(*text).substr(0, insertion->at), *encoding);
+    const std::optional<std::string> element = EncodeText(insertion->text, *encoding);
+    if (!before || !element) {
+        reason = fmt::format("the element cannot be written in {}", EncodingName(*encoding));
+        return false;
+    }
+    const std::size_t split = markSize + before->size();
+    return WriteWhole(
+        path,
+        [&](std::FILE* out) {
+            return std::fwrite(bytes.data(), 1, split, out) == split &&
+                   std::fwrite(element->data(), 1, element->size(), out) == element->size() &&
+                   std::fwrite(bytes.data() + split, 1, bytes.size() - split, out) == bytes.size() - split;
+        },
+        reason);
 }
 
 }  // namespace
@@ -425,10 +554,11 @@ std::optional<CGearConfig> ParseVehicleNode(pugi::xml_node node, const std::stri
 CConfigReadResult<SConfigBytes> ReadConfigBytes(const std::string& path, EFileCheck check, bool takeFacts) {
     SConfigBytes bytes;
     pugi::xml_parse_result result;
-    result.status = ReadFileBytes(path, check, takeFacts, bytes);
+    std::string detail;
+    result.status = ReadFileBytes(path, check, takeFacts, bytes, detail);
     result.offset = 0;
     if (result.status != pugi::status_ok)
-        return ReadError(result);
+        return ReadError(result, detail);
     return bytes;
 }
 
@@ -451,8 +581,7 @@ CConfigReadResult<CGearConfig> ParseConfigFile(SConfigBytes bytes, const std::st
         return SConfigReadError{pugi::status_ok, "the file holds no usable \"Vehicle\" element", 0};
     if (!node.child(kModelHash)) {
         logger.Write(WARNING, "[Config] {} Missing node [{}]", path, kModelHash);
-        AppendTextElement(node, kModelHash, fmt::format("{}", record->ModelHash));
-        if (std::string reason; !SaveDocument(file.document, path, reason))
+        if (std::string reason; !InsertModelHash(path, record->ModelHash, reason))
             logger.Write(ERROR, "[Config] {} failed to save: {}", path, reason);
     }
     return std::move(*record);

@@ -82,7 +82,8 @@ struct SConfigBytes {
 [[nodiscard]] CConfigReadResult<SConfigBytes> ReadConfigBytes(const std::string& path, EFileCheck check,
                                                               bool takeFacts = false);
 
-// Reads one per-vehicle file; adds a missing "ModelHash" element and rewrites the file.
+// Reads one per-vehicle file. A missing "ModelHash" element is added to the file: put into its own
+// text, in its own encoding, every other byte kept, so the file reads as before with the hash.
 [[nodiscard]] CConfigReadResult<CGearConfig> LoadConfigFile(const std::string& path, std::uint8_t gearSlotCount,
                                                             EFileCheck check = EFileCheck::AskFirst);
 // The same from the bytes ReadConfigBytes gave for `path`.

@@ -109,6 +109,20 @@ enum class WriteAccess {
 // Opens `path` for writing, without changing it, and closes it again; `reason` gets the system's
 // text for anything but Missing and Writable.
 [[nodiscard]] WriteAccess ProbeWrite(const std::string& path, std::string& reason);
+// What an existing file says to being opened for reading.
+enum class ReadAccess {
+    Missing,   // there is no such file
+    Readable,  // it can be read
+    Busy,      // another program holds it open without sharing it for reading
+    Refused,   // no permission, a folder: `reason` says which
+};
+// Opens `path` for reading, and closes it again; `reason` gets the system's text for anything but
+// Missing and Readable. Tells a file that cannot be opened for a moment from one that is not there.
+[[nodiscard]] ReadAccess ProbeRead(const std::string& path, std::string& reason);
+// The full path of the folder or file `path` is, with every link on the way followed, as the
+// system names it; empty with `reason` set when it cannot be found. Two paths that lead to one
+// folder give the same text.
+[[nodiscard]] std::string FinalPath(const std::string& path, std::string& reason);
 // The file a link finally points to; for any other file (or none) a path of that same file, maybe
 // spelled otherwise. Empty with `reason` set when a link leads nowhere.
 [[nodiscard]] std::string LinkTarget(const std::string& path, std::string& reason);

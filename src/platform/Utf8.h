@@ -13,6 +13,9 @@
 // The code point of the well-formed character at `text[at]` (see CharacterLength); U+FFFD for none.
 [[nodiscard]] char32_t CodePointAt(std::string_view text, std::size_t at);
 
+// Appends the UTF-8 bytes of the code point `c` (at most U+10FFFF) to `out`.
+void AppendUtf8(std::string& out, char32_t c);
+
 // `text` with every byte that is not part of a well-formed character replaced by `replacement`.
 [[nodiscard]] std::string WellFormedUtf8(std::string_view text, char replacement);
 

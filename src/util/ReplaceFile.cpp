@@ -1,6 +1,7 @@
 #include "util/ReplaceFile.h"
 
 #include "platform/Platform.h"
+#include "util/TemporaryName.h"
 
 #include <cerrno>
 #include <cstring>
@@ -81,7 +82,7 @@ bool Replace(const std::string& path, const std::function<bool(std::FILE*)>& wri
         return false;
     const bool inPlaceAllowed = access == Platform::WriteAccess::Writable;
 
-    const std::string temporary = target + ".tmp";
+    const std::string temporary = TemporaryPath(target, ".tmp");
     std::string writeReason;
     int openError = 0;
     const Written written = WriteFile(temporary, write, writeReason, openError);

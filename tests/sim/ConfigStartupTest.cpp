@@ -43,8 +43,9 @@ TEST(ConfigStartupTest, StartUpLoadsRepairsAndReportsConfigurations) {
                       };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(config, expected);
-    EXPECT_NE(ReadFile(data / "Configs" / "tune.xml").find("\t<ModelHash>3078201489</ModelHash>\n</Vehicle>"),
-              std::string::npos);
+    EXPECT_EQ(ReadFile(data / "Configs" / "tune.xml"),
+              "<Vehicle><ModelHash>3078201489</ModelHash><Description>d</Description><ModelName>adder</ModelName>"
+              "<PlateText>SIM 001</PlateText>" + gears + "</Vehicle>");
 }
 
 }  // namespace

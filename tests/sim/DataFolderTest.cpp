@@ -6,6 +6,10 @@
 
 #include <sys/mount.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
 namespace simtest {
 namespace {
 
@@ -192,6 +196,115 @@ TEST(DataFolderFaultsTest, ACopyCutShortLeavesNoCutFileAndIsDoneAgainAtTheNextSt
               std::string::npos)
         << secondLog;
     EXPECT_EQ(secondLog.find("copy failed"), std::string::npos) << secondLog;
+}
+
+// The lines of a run's log in the local data folder, without their time stamps.
+std::vector<std::string> LocalLog(const TempRoot& root) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(ReadFile(root.LocalDataFolder() / "Kestrova.log")))
+        lines.push_back(line.substr(std::min(line.size(), line.find("] [") + 2)));
+    return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+// The local data folder holds the mark of an unfinished copy, which lists what did not come over.
+// Only that comes over again, so a file the player has deleted since stays deleted; an entry that
+// fails at every start is given up after its third try, so the copy is not open for ever.
+TEST(DataFolderFaultsTest, TheMarkOfAnUnfinishedCopyBringsBackOnlyWhatItLists) {
+    TempRoot root;
+    for (const char* name : {"late.xml", "deleted.xml", "stuck.xml"})
+        root.Write(fs::path("game/Kestrova/Configs") / name, name);
+    const fs::path local = root.LocalDataFolder();
+    const fs::path mark = local / "copy-incomplete";
+    // A folder with content, older than the file, where stuck.xml would go: its copy fails each time.
+    root.Write("localappdata/Orvessa/Kestrova/Configs/stuck.xml/in the way", "");
+    fs::last_write_time(local / "Configs" / "stuck.xml", fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+    root.Write("localappdata/Orvessa/Kestrova/copy-incomplete", "1 Configs/late.xml\n1 Configs/stuck.xml\n");
+    const std::string stuck = (root.ModuleDataFolder() / "Configs" / "stuck.xml").string();
+
+    ASSERT_EQ(RunInRoot(root, "frames 1\n").status, 0);
+    auto log = LocalLog(root);
+    EXPECT_TRUE(Has(log, "[WARNING] [Path] Copied to [" + local.string() + "] from [" + root.ModuleDataFolder().string() +
+                             "] again: the last copy was not complete."));
+    EXPECT_TRUE(Has(log, "[ ERROR ] [Path] copy failed for [" + stuck + "]: "));
+    EXPECT_TRUE(Has(log, "[WARNING] [Path] The copy is not complete; the next start copies again."));
+    EXPECT_EQ(ReadFile(local / "Configs" / "late.xml"), "late.xml");
+    EXPECT_FALSE(fs::exists(local / "Configs" / "deleted.xml")) << "a file the player deleted came back";
+    EXPECT_NE(ReadFile(mark).find("\n2 Configs/stuck.xml\n"), std::string::npos) << ReadFile(mark);
+
+    ASSERT_EQ(RunInRoot(root, "frames 1\n").status, 0);
+    log = LocalLog(root);
+    EXPECT_TRUE(Has(log, "[ ERROR ] [Path] Gave up copying [" + stuck + "] after 3 tries: copy it by hand if it is "
+                         "needed."));
+    EXPECT_FALSE(Has(log, "the next start copies again"));
+    EXPECT_FALSE(fs::exists(mark));
+
+    ASSERT_EQ(RunInRoot(root, "frames 1\n").status, 0);
+    EXPECT_FALSE(Has(LocalLog(root), "[Path]"));
+    EXPECT_FALSE(fs::exists(local / "Configs" / "deleted.xml"));
+}
+
+// A mark that lists nothing (an earlier version's, or one left by a copy cut short before its end)
+// has the whole module data folder copied again: a link that leads back into it ("Configs\back"
+// to "..") is not followed, so the copy ends and takes every other entry, the settings included;
+// names of 251 to 255 bytes, which have no room for ".part", come over under a shorter temporary
+// name. A mark that is a folder is reported: an empty one is removed and the copy made; one with
+// content is left, and nothing is copied, as nothing could be recorded.
+TEST(DataFolderFaultsTest, ACopyMadeAgainTakesEveryEntryOnceWhateverTheTreeHolds) {
+    const std::string longName = std::string(251, 'n') + ".xml";  // 255 bytes
+    const std::string longerPart = std::string(248, 'p');        // 248 bytes, 253 with ".part"
+    struct Case {
+        const char* name;
+        std::function<void(const TempRoot&)> mark;
+        bool copied;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a mark without entries",
+         [](const TempRoot& root) { root.Write("localappdata/Orvessa/Kestrova/copy-incomplete", ""); }, true,
+         "again: the last copy was not complete."},
+        {"an empty folder as the mark",
+         [](const TempRoot& root) { fs::create_directories(root.LocalDataFolder() / "copy-incomplete"); }, true,
+         "] was in the place of the mark of an unfinished copy, not a file: it is removed and the copy made again."},
+        {"a folder with content as the mark",
+         [](const TempRoot& root) { root.Write("localappdata/Orvessa/Kestrova/copy-incomplete/x", "x"); }, false,
+         "] is in the place of the mark of an unfinished copy and cannot be removed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRoot root;
+        root.Write("game/Kestrova/settings_general.ini", "[OPTIONS]\r\nUnit = 1\r\n");
+        root.Write("game/Kestrova/Configs/" + longName, "long");
+        root.Write("game/Kestrova/Configs/" + longerPart, "longer");
+        fs::create_directory_symlink("..", root.ModuleDataFolder() / "Configs" / "back");
+        fs::create_directories(root.LocalDataFolder());
+        c.mark(root);
+        const auto result = RunInRoot(root, "frames 1\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto log = LocalLog(root);
+        EXPECT_TRUE(Has(log, c.line)) << ReadFile(root.LocalDataFolder() / "Kestrova.log");
+        const fs::path local = root.LocalDataFolder();
+        EXPECT_EQ(fs::exists(local / "settings_general.ini"), c.copied);
+        EXPECT_EQ(fs::exists(local / "Configs" / longName), c.copied);
+        EXPECT_EQ(fs::exists(local / "Configs" / longerPart), c.copied);
+        EXPECT_FALSE(fs::exists(local / "Configs" / "back"));
+        if (c.copied) {
+            EXPECT_TRUE(Has(log, "[WARNING] [Path] [" + (root.ModuleDataFolder() / "Configs" / "back").string() +
+                                     "] leads to [" + root.ModuleDataFolder().string() + "], which it is in: not followed"));
+            EXPECT_FALSE(Has(log, "copy failed"));
+            EXPECT_FALSE(fs::exists(local / "copy-incomplete"));
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(local / "Configs"))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{longName, longerPart}));
+        } else {
+            EXPECT_EQ(ReadFile(local / "copy-incomplete" / "x"), "x");
+        }
+    }
 }
 
 // The local data folder's place as the Local AppData folder shows it: a link that leads nowhere

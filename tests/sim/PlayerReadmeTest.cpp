@@ -26,10 +26,13 @@ std::vector<std::string> LogEntries(const TempRoot& root) {
     return entries;
 }
 
-// A log entry as the readme quotes it: a folder path shown as "...\Kestrova\Configs".
+// A log entry as the readme quotes it: a folder path shown as "...\Kestrova\Configs", the menu
+// settings as "...\Kestrova\settings_menu.ini".
 std::string AsQuoted(const std::string& entry) {
     static const std::regex configsFolder(R"(\[[^\]]*Kestrova[\\/]Configs\])");
-    return std::regex_replace(entry, configsFolder, R"([...\Kestrova\Configs])");
+    static const std::regex menuSettings(R"(\] [^\] ]*Kestrova[\\/]settings_menu\.ini:)");
+    return std::regex_replace(std::regex_replace(entry, configsFolder, R"([...\Kestrova\Configs])"), menuSettings,
+                              R"(] ...\Kestrova\settings_menu.ini:)");
 }
 
 struct Install {
@@ -51,8 +54,11 @@ TEST(PlayerReadmeTest, QuotesEveryLineAFreshInstallLogsAboveInfo) {
         // The folder is looked for at start and at every opening; nothing saved creates it here.
         {"without Configs", false, nullptr,
          {kLoadFailed, kNoConfigs, kLoadFailed, kNoConfigs, kSaveFailed, kNoConfigs}},
-        // A lower-case key name is unknown: the key does nothing and nothing is logged about it.
-        {"lower-case menu key", true, "vk_oem_4", {kLoadFailed}},
+        // A lower-case key name is unknown: the key does nothing, and the log says so.
+        {"lower-case menu key", true, "f5",
+         {kLoadFailed,
+          R"([WARNING] [Menu] ...\Kestrova\settings_menu.ini: [MENU] MenuKey holds [f5], not a key name: the key )"
+          "is unbound"}},
     };
     for (const Install& install : installs) {
         SCOPED_TRACE(install.name);

@@ -72,9 +72,10 @@ applied car
 untouched other
 lacks "[Config]"
 
-# A file without a model hash, in another layout (CR LF, spaces, no declaration, the name in
-# capitals): the record loads, and the file is rewritten as the plug-in writes files, with the
-# hash of the lower-cased name added last, moved over the old file with nothing left beside it.
+# A file without a model hash, in another layout (CR LF, spaces, a comment, no declaration, the
+# name in capitals): the record loads, and the hash of the lower-cased name goes into the file's
+# own text, first in the element in the file's layout; every other byte stays. The new file is
+# moved over the old one with nothing left beside it.
 new_root repair
 file=$data/Configs/Sentinel.XML
 printf '<Vehicle>\r\n  <!-- hand made -->\r\n  <Description>Wine tune</Description>\r\n  <ModelName>SENTINEL</ModelName>\r\n  <PlateText>autoload_model</PlateText>\r\n  <TopGear>4</TopGear>\r\n  <DriveMaxVel>44.5</DriveMaxVel>\r\n  <Gear0>-3.5</Gear0>\r\n  <Gear1>3.25</Gear1>\r\n  <Gear2>2.25</Gear2>\r\n  <Gear3>1.5</Gear3>\r\n  <Gear4>1.125</Gear4>\r\n</Vehicle>\r\n' >"$file"
@@ -82,7 +83,7 @@ play 102 'vehicle car sentinel\nenter car\nframes 2\n'
 has "[WARNING] [Config] $(windows_path "$file") Missing node [ModelHash]"
 lacks "failed to save"
 applied car
-expected=$(printf '<?xml version="1.0"?>\n<Vehicle>\n\t<Description>Wine tune</Description>\n\t<ModelName>SENTINEL</ModelName>\n\t<PlateText>autoload_model</PlateText>\n\t<TopGear>4</TopGear>\n\t<DriveMaxVel>44.5</DriveMaxVel>\n\t<Gear0>-3.5</Gear0>\n\t<Gear1>3.25</Gear1>\n\t<Gear2>2.25</Gear2>\n\t<Gear3>1.5</Gear3>\n\t<Gear4>1.125</Gear4>\n\t<ModelHash>%s</ModelHash>\n</Vehicle>\nx' "$sentinel_hash")
+expected=$(printf '<Vehicle>\r\n  <ModelHash>%s</ModelHash>\r\n  <!-- hand made -->\r\n  <Description>Wine tune</Description>\r\n  <ModelName>SENTINEL</ModelName>\r\n  <PlateText>autoload_model</PlateText>\r\n  <TopGear>4</TopGear>\r\n  <DriveMaxVel>44.5</DriveMaxVel>\r\n  <Gear0>-3.5</Gear0>\r\n  <Gear1>3.25</Gear1>\r\n  <Gear2>2.25</Gear2>\r\n  <Gear3>1.5</Gear3>\r\n  <Gear4>1.125</Gear4>\r\n</Vehicle>\r\nx' "$sentinel_hash")
 [ "$(cat "$file"; printf x)" = "$expected" ] || fail "repair: the rewritten file is:"$'\n'"$(od -c "$file")"
 [ "$(ls -A "$data/Configs")" = Sentinel.XML ] || fail "repair: the Configs folder holds: $(ls -A "$data/Configs")"
 # Loaded again: the same record, no warning, the file as it is.
@@ -91,6 +92,22 @@ play 102 'vehicle car sentinel\nenter car\nframes 2\n'
 lacks "Missing node"
 applied car
 cmp -s "$file" "$root/repaired.xml" || fail "repair: the file changed on the second load"
+
+# A file declared in windows-1252 with a byte of it in its description, and one saved as UTF-16
+# (Notepad's "Unicode"): each keeps its declaration and encoding, the hash added alone.
+new_root encodings
+printf '<?xml version="1.0" encoding="windows-1252"?>\r\n<Vehicle>\r\n<Description>caf\xe9</Description><ModelName>sentinel</ModelName><PlateText>autoload_model</PlateText><TopGear>4</TopGear><DriveMaxVel>44.5</DriveMaxVel><Gear0>-3.5</Gear0><Gear1>3.25</Gear1><Gear2>2.25</Gear2><Gear3>1.5</Gear3><Gear4>1.125</Gear4></Vehicle>\r\n' >"$data/Configs/cafe.xml"
+{ printf '\xff\xfe'; printf '<?xml version="1.0" encoding="UTF-16"?>\r\n<Vehicle><Description>Жигули</Description><ModelName>adder</ModelName><PlateText>autoload_model</PlateText><TopGear>4</TopGear><DriveMaxVel>44.5</DriveMaxVel><Gear0>-3.5</Gear0><Gear1>3.25</Gear1><Gear2>2.25</Gear2><Gear3>1.5</Gear3><Gear4>1.125</Gear4></Vehicle>\r\n' | iconv -f UTF-8 -t UTF-16LE; } >"$data/Configs/utf16.xml"
+cp "$data/Configs/cafe.xml" "$data/Configs/utf16.xml" "$root/"
+play 102 'vehicle car sentinel\nvehicle other adder\nenter car\nframes 2\nenter other\nframes 2\n'
+lacks "failed to save"
+applied car
+applied other
+expected=$(LC_ALL=C sed "s|<Vehicle>|<Vehicle>\r\n<ModelHash>$sentinel_hash</ModelHash>|" "$root/cafe.xml" | od -c)
+[ "$(od -c "$data/Configs/cafe.xml")" = "$expected" ] || fail "$name: cafe.xml is:"$'\n'"$(od -c "$data/Configs/cafe.xml")"
+expected=$({ printf '\xff\xfe'; tail -c +3 "$root/utf16.xml" | iconv -f UTF-16LE -t UTF-8 |
+  sed "s|<Vehicle>|<Vehicle><ModelHash>$(model_hash adder)</ModelHash>|" | iconv -f UTF-8 -t UTF-16LE; } | od -c)
+[ "$(od -c "$data/Configs/utf16.xml")" = "$expected" ] || fail "$name: utf16.xml is:"$'\n'"$(od -c "$data/Configs/utf16.xml")"
 
 # A read-only file without a model hash: the record still loads, the rewrite is refused and
 # reported, and the file and folder stay as they were.

@@ -162,19 +162,72 @@ std::int64_t FileClockNow() {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
 }
 
-WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
-    const std::wstring wide = Wide(path);
-    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+namespace {
+
+// Opens `path` with `rights`, sharing everything, and closes it again: `granted` when it opens,
+// else Missing, Busy (held by another program) or Refused, with the system's text in `reason`.
+template <typename Access>
+Access Probe(const std::string& path, DWORD rights, Access granted, std::string& reason) {
+    const HANDLE file = CreateFileW(Wide(path).c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
-        return WriteAccess::Writable;
+        return granted;
     }
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-        return WriteAccess::Missing;
+        return Access::Missing;
     reason = SystemErrorText(code);
-    return IsBusy(code) ? WriteAccess::Busy : WriteAccess::Refused;
+    return IsBusy(code) ? Access::Busy : Access::Refused;
+}
+
+}  // namespace
+
+WriteAccess ProbeWrite(const std::string& path, std::string& reason) {
+    return Probe(path, GENERIC_WRITE, WriteAccess::Writable, reason);
+}
+
+ReadAccess ProbeRead(const std::string& path, std::string& reason) {
+    return Probe(path, GENERIC_READ, ReadAccess::Readable, reason);
+}
+
+namespace {
+
+// The final path of an open file or folder, as the system names it, and closes the handle; empty
+// with `code` set when the file system cannot tell.
+std::wstring FinalPathOf(HANDLE file, DWORD& code) {
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (length >= name.size()) {
+        name.resize(length);
+        length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), 0);
+    }
+    code = GetLastError();
+    CloseHandle(file);
+    if (length == 0 || length >= name.size())
+        return {};
+    name.resize(length);
+    return WithoutLongPrefix(std::move(name));
+}
+
+}  // namespace
+
+std::string FinalPath(const std::string& path, std::string& reason) {
+    // Backup semantics open a folder as well as a file; no access rights are asked for, which a
+    // folder or file held by another program still allows.
+    const HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = SystemErrorText(GetLastError());
+        return {};
+    }
+    DWORD code = ERROR_SUCCESS;
+    const std::wstring name = FinalPathOf(file, code);
+    if (name.empty()) {
+        reason = SystemErrorText(code);
+        return {};
+    }
+    return Narrow(name);
 }
 
 std::string LinkTarget(const std::string& path, std::string& reason) {
@@ -196,23 +249,16 @@ std::string LinkTarget(const std::string& path, std::string& reason) {
         reason = SystemErrorText(code);
         return {};
     }
-    std::wstring target(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
-    if (length >= target.size()) {
-        target.resize(length);
-        length = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
-    }
-    const DWORD code = GetLastError();
-    CloseHandle(file);
-    if (length == 0 || length >= target.size()) {
+    DWORD code = ERROR_SUCCESS;
+    const std::wstring target = FinalPathOf(file, code);
+    if (target.empty()) {
         // A file system that cannot tell: a plain file is written where it is.
         if (!reparsePoint)
             return path;
         reason = SystemErrorText(code);
         return {};
     }
-    target.resize(length);
-    return Narrow(WithoutLongPrefix(std::move(target)));
+    return Narrow(target);
 }
 
 bool MoveReplacing(const std::string& from, const std::string& to, bool& busy, std::string& reason) {

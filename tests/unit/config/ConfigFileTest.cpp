@@ -317,6 +317,21 @@ TEST_F(ConfigFileTest, AFileThatIsNoXmlGivesTheStatusDescriptionAndOffset) {
     EXPECT_TRUE(log.Take().empty());
 }
 
+// A file that is there but cannot be opened says why, in the system's words, and is not reported
+// as missing (a file held by another program shows the same way under Wine).
+TEST_F(ConfigFileTest, AFileThatCannotBeOpenedSaysWhyRatherThanMissing) {
+    const std::string path = Write("unreadable.xml", VehicleXml(kTwoGearChildren));
+    const test::Unprivileged user({path, log.File()});
+    if (!user.Dropped() && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file and no user to drop to";
+    fs::permissions(path, fs::perms::none);
+    const auto loaded = LoadConfigFile(path, gearSlotCount);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().status, pugi::status_file_not_found);
+    EXPECT_EQ(loaded.error().detail, "File could not be opened: Permission denied");
+}
+
 // Each element is read from the first of its name, and a ratio only from "Gear" and the gear's
 // number as an integer writes it.
 TEST_F(ConfigFileTest, TheFirstElementOfANameIsReadAndGearNamesAreExact) {
@@ -359,10 +374,9 @@ TEST_F(ConfigFileTest, MissingModelHashIsComputedAndWrittenIntoTheFile) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->ModelHash, 0xB779A091u);
     EXPECT_EQ(log.Take(), (std::vector<LogLine>{{"WARNING", "[Config] " + path + " Missing node [ModelHash]"}}));
-    EXPECT_EQ(Read(path), "<?xml version=\"1.0\"?>\n<Vehicle>\n\t<Description>d</Description>\n"
-                          "\t<ModelName>ADDER</ModelName>\n\t<PlateText>AB 12</PlateText>\n\t<TopGear>1</TopGear>\n"
-                          "\t<DriveMaxVel>50</DriveMaxVel>\n\t<Gear0>-3</Gear0>\n\t<Gear1>3</Gear1>\n"
-                          "\t<ModelHash>3078201489</ModelHash>\n</Vehicle>\n");
+    EXPECT_EQ(Read(path), "<!-- mine -->\n<Vehicle><ModelHash>3078201489</ModelHash><Description>d</Description>"
+                          "<ModelName>ADDER</ModelName><PlateText>AB 12</PlateText><TopGear>1</TopGear>"
+                          "<DriveMaxVel>50</DriveMaxVel><Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>");
     const auto again = LoadConfigFile(path, gearSlotCount);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->ModelHash, loaded->ModelHash);
@@ -375,10 +389,10 @@ TEST_F(ConfigFileTest, MissingModelHashIsComputedAndWrittenIntoTheFile) {
     EXPECT_EQ(kept->ModelHash, 1u);
 }
 
-// A comment inside a value splits its text; the repair writes the pieces side by side, so the value
-// must read as the whole text before and after it.
-// The "ModelHash" repair rewrites the file with the library's indented writer: whatever the file
-// held, the values read after it are those read before it.
+// The "ModelHash" repair puts the one element into the file's own text: whatever a value holds
+// (comments and processing instructions splitting it, a CDATA section, an element, a character
+// reference to NUL), it reads the same before and after, and the file is byte for byte what it was
+// but for the element.
 TEST_F(ConfigFileTest, ValuesReadTheSameBeforeAndAfterTheRepair) {
     struct Case {
         const char* name;
@@ -386,40 +400,117 @@ TEST_F(ConfigFileTest, ValuesReadTheSameBeforeAndAfterTheRepair) {
         const char* description;  // the Description element's content as written
         const char* plateRead;
         const char* descriptionRead;
-        const char* rewritten;  // the Description as the repaired file holds it
     };
     const Case cases[] = {
-        {"split by a processing instruction", "KE<?pi?>S 001", "d", "KES 001", "d", "d"},
-        {"white space alone", "  ", "   ", "  ", "   ", "   "},
+        {"split by a processing instruction", "KE<?pi?>S 001", "d", "KES 001", "d"},
+        {"white space alone", "  ", "   ", "  ", "   "},
         // An element inside a value, and a character reference to NUL, which ends the text.
-        {"an element and a NUL inside", "<?p?>\n<x>y</x>\n&#0;tail", "d", "", "d", "d"},
+        {"an element and a NUL inside", "<?p?>\n<x>y</x>\n&#0;tail", "d", "", "d"},
         // Text is joined across comments only: a CDATA section or an element keeps its place.
-        {"a CDATA section inside", "P", "Tune <![CDATA[<fast>]]> v2", "P", "Tune ", "Tune <![CDATA[<fast>]]> v2"},
-        {"a CDATA section and a comment inside", "P", "Tu<!--c-->ne <![CDATA[x]]> v<!--c-->2", "P", "Tune ",
-         "Tune <![CDATA[x]]> v2"},
-        {"an element inside", "P", "Tune <b>x</b> v2", "P", "Tune ", "Tune <b>x</b> v2"},
+        {"a CDATA section inside", "P", "Tune <![CDATA[<fast>]]> v2", "P", "Tune "},
+        {"a CDATA section and a comment inside", "P", "Tu<!--c-->ne <![CDATA[x]]> v<!--c-->2", "P", "Tune "},
+        {"an element inside", "P", "Tune <b>x</b> v2", "P", "Tune "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path =
-            Write("split.xml", std::string("<Vehicle><Description>") + c.description +
-                                   "</Description><ModelName>adder</ModelName><PlateText>" + c.plate +
-                                   "</PlateText><TopGear>1</TopGear><DriveMaxVel>5<!-- c -->0</DriveMaxVel>"
-                                   "<Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>");
+        const std::string rest = std::string("<Description>") + c.description +
+                                 "</Description><ModelName>adder</ModelName><PlateText>" + c.plate +
+                                 "</PlateText><TopGear>1</TopGear><DriveMaxVel>5<!-- c -->0</DriveMaxVel>"
+                                 "<Gear0>-3</Gear0><Gear1>3</Gear1></Vehicle>";
+        const std::string path = Write("split.xml", "<Vehicle>" + rest);
         const auto loaded = LoadConfigFile(path, gearSlotCount);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->PlateText, c.plateRead);
         EXPECT_EQ(loaded->Description, c.descriptionRead);
         EXPECT_EQ(loaded->DriveMaxVel, 50.0f);
-        ASSERT_NE(Read(path).find("<ModelHash>"), std::string::npos) << "repaired";
-        EXPECT_NE(Read(path).find(std::string("<Description>") + c.rewritten + "</Description>"), std::string::npos)
-            << Read(path);
+        EXPECT_EQ(Read(path), "<Vehicle><ModelHash>" + std::to_string(Joaat("adder")) + "</ModelHash>" + rest);
         const auto again = LoadConfigFile(path, gearSlotCount);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->PlateText, c.plateRead);
         EXPECT_EQ(again->Description, c.descriptionRead);
         EXPECT_TRUE(*again == *loaded);
     }
+
+    // The inputs the fuzzer keeps for the configuration file, those that broke this once among
+    // them (a plate of a NUL reference, a processing instruction and stray elements).
+    const fs::path corpus = fs::path(KESTROVA_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "config_file";
+    for (const auto& seed : fs::directory_iterator(corpus)) {
+        SCOPED_TRACE(seed.path().filename().string());
+        const std::string path = Write("seed.xml", Read(seed.path().string()));
+        const auto loaded = LoadConfigFile(path, gearSlotCount);
+        if (!loaded)
+            continue;
+        const auto again = LoadConfigFile(path, gearSlotCount);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->PlateText, loaded->PlateText);
+        EXPECT_EQ(again->Description, loaded->Description);
+        EXPECT_TRUE(*again == *loaded);
+    }
+}
+
+// The repair adds the element alone, in the file's own layout and encoding: a file declared in
+// another encoding keeps its declaration and bytes, a UTF-16 file stays UTF-16, and a file nested
+// deep grows by the element only (the library's indented writer, a tab a level, once made 3.6 GB
+// of 420 KB nested 60,000 deep; 2,000 levels show it without filling a disk).
+TEST_F(ConfigFileTest, TheRepairAddsOnlyTheElementInTheFilesOwnLayoutAndEncoding) {
+    const std::string hash = "<ModelHash>" + std::to_string(Joaat("adder")) + "</ModelHash>";
+    const std::string children = "<ModelName>adder</ModelName><PlateText>P</PlateText><TopGear>1</TopGear>"
+                                 "<DriveMaxVel>50</DriveMaxVel><Gear0>-3</Gear0><Gear1>3</Gear1>";
+    const auto utf16 = [](std::string_view text, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : text) {
+            const std::string unit = c == '\xE9' ? std::string("\xE9\0", 2) : std::string(1, c) + '\0';
+            out += bigEndian ? std::string{unit[1], unit[0]} : unit;
+        }
+        return out;
+    };
+    std::string deep = "<Vehicle><Description>d</Description>" + children;
+    for (int level = 0; level < 2000; ++level)
+        deep += "<a>";
+    for (int level = 0; level < 2000; ++level)
+        deep += "</a>";
+    deep += "</Vehicle>";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        {"its own lines and indentation, CR LF",
+         "<?xml version=\"1.0\"?>\r\n<Vehicle>\r\n  <Description>d</Description>\r\n  " + children + "\r\n</Vehicle>\r\n",
+         "<?xml version=\"1.0\"?>\r\n<Vehicle>\r\n  " + hash + "\r\n  <Description>d</Description>\r\n  " + children +
+             "\r\n</Vehicle>\r\n"},
+        {"an attribute with '>' in the start tag", "<Vehicle a=\"x>y\"><Description>d</Description>" + children + "</Vehicle>",
+         "<Vehicle a=\"x>y\">" + hash + "<Description>d</Description>" + children + "</Vehicle>"},
+        {"declared windows-1252, bytes in it",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Vehicle><Description>caf\xE9</Description>" + children +
+             "</Vehicle>",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Vehicle>" + hash + "<Description>caf\xE9</Description>" +
+             children + "</Vehicle>"},
+        {"declared ISO-8859-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Vehicle><Description>caf\xE9</Description>" + children +
+             "</Vehicle>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Vehicle>" + hash + "<Description>caf\xE9</Description>" +
+             children + "</Vehicle>"},
+        {"UTF-16 LE", utf16("<Vehicle><Description>caf\xE9</Description>" + children + "</Vehicle>", false),
+         utf16("<Vehicle>" + hash + "<Description>caf\xE9</Description>" + children + "</Vehicle>", false)},
+        {"UTF-16 BE", utf16("<Vehicle>\n<Description>caf\xE9</Description>" + children + "</Vehicle>", true),
+         utf16("<Vehicle>\n" + hash + "\n<Description>caf\xE9</Description>" + children + "</Vehicle>", true)},
+        {"2,000 levels deep", deep, "<Vehicle>" + hash + deep.substr(std::string("<Vehicle>").size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("repair.xml", c.file);
+        const auto loaded = LoadConfigFile(path, gearSlotCount);
+        ASSERT_TRUE(loaded) << loaded.error().detail;
+        EXPECT_EQ(Read(path), c.repaired);
+        const auto again = LoadConfigFile(path, gearSlotCount);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(*again == *loaded);
+        EXPECT_EQ(again->Description, loaded->Description);
+        EXPECT_EQ(again->ModelHash, Joaat("adder"));
+    }
+    EXPECT_TRUE(log.Matching("failed to save").empty());
 }
 
 // A value no car can take never reaches a record: not a number leaves the file unused, as a typed
@@ -598,6 +689,29 @@ TEST_F(ConfigFileTest, SaveThatFailsPartWayKeepsTheFileThatWasThere) {
                                                 {"ERROR", "[Config] " + repairPath +
                                                               " failed to save: No space left on device"}}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(repairPath + ".tmp")));
+}
+
+// A hand-placed name of 251 to 255 bytes has no room for ".tmp": the save and the model-hash repair
+// write under a shorter temporary name instead of failing on one the file system refuses.
+TEST_F(ConfigFileTest, NamesOfUpTo255BytesAreSavedAndRepaired) {
+    const std::string noHash = VehicleXml("<Description>d</Description><ModelName>m</ModelName><PlateText>p</PlateText>"
+                                          "<TopGear>0</TopGear><DriveMaxVel>1</DriveMaxVel><Gear0>1</Gear0>");
+    for (const std::size_t bytes : {251u, 252u, 255u}) {
+        SCOPED_TRACE(bytes);
+        const std::string name = std::string(bytes - 4, 'n') + ".xml";
+        const std::string path = Write(name, noHash);
+        const auto loaded = LoadConfigFile(path, gearSlotCount);
+        ASSERT_TRUE(loaded);
+        EXPECT_NE(Read(path).find("<ModelHash>"), std::string::npos) << "repaired";
+        ASSERT_TRUE(SaveConfigFile(TwoGearRecord(), path));
+        EXPECT_EQ(Read(path), kTwoGearFile);
+        EXPECT_TRUE(log.Matching("failed to save").empty()) << log.Lines().back();
+        fs::remove(path);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"game"}) << "a temporary file was left";
 }
 
 // A file system with no room left, neither for a new file nor for a byte more: a small tmpfs,

@@ -56,6 +56,9 @@ TEST(MenuSettingsTest, ValuesAreReadByTheirTypeRules) {
         {"[MENU]\nMenuKey = 0x41\n", key(0, -1)},            // a key name, not a number
         {"[MENU]\nMenuKey =\n", key(0, -1)},                 // present but empty: no default
         {"[MENU]\nMenuSelect = up\n", key(5, -1)},           // names are case-sensitive
+        {"[MENU]\nMenuKey = F25\n", key(0, -1)},            // no such key
+        {"[MENU]\nMenuKey = F5 ; opens the menu\n", key(0, 116)},  // a comment after the value
+        {"[MENU]\nControllerButton1 = 21 ; LB\n", button1(21)},
         {"[MENU]\nControllerButton1 = 0x1A\n", button1(26)},
         {"[MENU]\nControllerButton1 = 26\n", button1(26)},
         {"[MENU]\nControllerButton1 = 26abc\n", button1(-1)},
@@ -101,6 +104,53 @@ TEST(MenuSettingsTest, ValuesAreReadByTheirTypeRules) {
         Read read(c.ini);
         c.check(read.menu);
     }
+}
+
+// A file saved as UTF-16 (Notepad's "Unicode") is read as its text: the player's controller
+// combination and key come through.
+TEST(MenuSettingsTest, AUtf16FileIsReadAsItsText) {
+    const std::string text = "[MENU]\r\nControllerButton1 = 21 ; LB\r\nControllerButton2 = 22\r\nMenuKey = F5\r\n";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "UTF-16 BE" : "UTF-16 LE");
+        std::string utf16 = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : text)
+            utf16 += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        test::LogCapture log;
+        Read read(utf16);
+        EXPECT_EQ(read.menu.controls.controllerButton1, 21);
+        EXPECT_EQ(read.menu.controls.controllerButton2, 22);
+        EXPECT_EQ(read.menu.controls.keys[0], 116);
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+    }
+}
+
+// What the reader cannot take is logged with the file, the key and the text, and takes the
+// default (an unknown key name unbinds the key); a file that is no text is logged with the reason.
+TEST(MenuSettingsTest, ValuesThatCannotBeReadAreLogged) {
+    test::LogCapture log;
+    menutest::SettingsFile file("[MENU]\nMenuKey = F25\nControllerButton1 = LB\nMenuX = left\nMenuUp =\n"
+                                "[Navigation]\nSmooth Scrolling = 2\n[Title Text]\nRed = 0x\n");
+    Varnel::Menu menu;
+    menu.SetSettingsFile(file.Path());
+    menu.ReadSettings();
+    const std::string at = "[WARNING] [Menu] " + file.Path() + ": ";
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               at + "[MENU] MenuKey holds [F25], not a key name: the key is unbound",
+                               at + "[MENU] ControllerButton1 holds [LB], not a number: -1 is used",
+                               at + "[MENU] MenuX holds [left], not a number: 0 is used",
+                               at + "[Navigation] Smooth Scrolling holds [2], not true or false: false is used",
+                               at + "[Title Text] Red holds [0x], not a number: 255 is used"}));
+    EXPECT_EQ(menu.controls.keys[1], -1) << "present but empty unbinds, without a word";
+
+    log.Reset();
+    menutest::SettingsFile junk(std::string("[MENU]\nMenuKey = F5\n\0junk", 23));
+    Varnel::Menu defaults;
+    defaults.SetSettingsFile(junk.Path());
+    defaults.ReadSettings();
+    EXPECT_EQ(defaults.controls.keys[0], 219);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"[ ERROR ] [Menu] " + junk.Path() +
+                                                    ": it holds a NUL character, so it is no text; the default menu "
+                                                    "settings are used"});
 }
 
 // The release ships no settings_menu.ini, so that an update never replaces the player's: the menu

@@ -14,6 +14,14 @@
 
 namespace {
 
+// `ascii` as UTF-16 with its byte order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii)
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
+
 class ScriptSettingsTest : public ::testing::Test {
 protected:
     [[nodiscard]] std::string File() const { return (dir.Path() / "settings_general.ini").string(); }
@@ -62,6 +70,8 @@ TEST_F(ScriptSettingsTest, UnitValues) {
         {"0x1", 0, 1, false},    // hexadecimal after 0x
         {"0X1", 0, 1, false},
         {"1x", 1, 1, false},     // not entirely a number: keeps the current value
+        {"1 ; imperial", 0, 1, false},  // a comment after the value
+        {"2;x", 1, 0, true},     // a number out of range before a comment
         {"", 1, 1, false},       // empty: keeps the current value
         {"2", 1, 0, true},
         {"-1", 1, 0, true},      // negative counts as invalid (compared unsigned)
@@ -78,7 +88,8 @@ TEST_F(ScriptSettingsTest, UnitValues) {
         const auto warnings = log.Matching("Invalid option");
         if (c.warns) {
             ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(warnings[0], std::string("[WARNING] [Settings] Invalid option Unit(") + c.text + "), revert to 0");
+            EXPECT_EQ(warnings[0], std::string("[WARNING] [Settings] Invalid option Unit(") +
+                                       std::string(c.text).substr(0, std::string(c.text).find(';')) + "), revert to 0");
         } else {
             EXPECT_TRUE(warnings.empty());
         }
@@ -106,17 +117,19 @@ TEST_F(ScriptSettingsTest, EnableNpcValues) {
     }
 }
 
-// The chart is on for a file written before the key existed; a player's "off" survives a save.
+// The chart is on for a file written before the key existed; a player's "off" survives a save, in
+// the player's own words; a text that is no value stays as written.
 TEST_F(ScriptSettingsTest, GearboxChartValues) {
     struct Case {
         const char* file;
         bool after;
+        const char* line;  // the key's line after a save
     };
     const Case cases[] = {
-        {"[Options]\nUnit = 1\n", true},
-        {"[Options]\nGearboxChart = false\n", false},
-        {"[options]\ngearboxchart = no\n", false},
-        {"[Options]\nGearboxChart = maybe\n", true},
+        {"[Options]\nUnit = 1\n", true, "GearboxChart = true"},
+        {"[Options]\nGearboxChart = false\n", false, "GearboxChart = false"},
+        {"[options]\ngearboxchart = no\n", false, "gearboxchart = no"},
+        {"[Options]\nGearboxChart = maybe\n", true, "GearboxChart = maybe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -125,8 +138,8 @@ TEST_F(ScriptSettingsTest, GearboxChartValues) {
         settings.Load();
         EXPECT_EQ(settings.GearboxChart, c.after);
         settings.Save();
+        EXPECT_NE(ReadFile().find(std::string(c.line) + "\r\n"), std::string::npos) << ReadFile();
         CScriptSettings reread(File());
-        reread.GearboxChart = !c.after;
         reread.Load();
         EXPECT_EQ(reread.GearboxChart, c.after);
     }
@@ -225,6 +238,128 @@ TEST_F(ScriptSettingsTest, AFileUnreadableAtStartIsNeverWrittenOverWithDefaults)
     EXPECT_EQ(settings.Unit, 1);
     for (const char* kept : {"EnableNPC = true\r\n", "; mine\r\n", "Unit = 1\r\n"})
         EXPECT_NE(ReadFile().find(kept), std::string::npos) << kept;
+}
+
+// Text editors save INI files in UTF-16 as well (Notepad's "Unicode", PowerShell's redirection):
+// such a file is read as its text and written back in its encoding with its byte order mark, with
+// every key and comment, the one on the last line included (the INI library drops it).
+TEST_F(ScriptSettingsTest, AFileInUtf16IsReadAsTextAndWrittenBackInItsEncoding) {
+    const std::string text =
+        "; Kestrova\r\n\r\n[Options]\r\n; kph or mph\r\nUnit = 1 ; imperial\r\nEnableNPC = yes\r\n; last line\r\n";
+    const std::string saved = "; Kestrova\r\n\r\n\r\n[Options]\r\n\r\n; kph or mph\r\nUnit = 1 ; imperial\r\n"
+                              "EnableNPC = false\r\nGearboxChart = true\r\n; last line\r\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE", Utf16(text, false), Utf16(saved, false)},
+        {"UTF-16 BE", Utf16(text, true), Utf16(saved, true)},
+        {"UTF-8 with its signature", "\xEF\xBB\xBF" + text, "\xEF\xBB\xBF" + saved},
+        {"UTF-8 without it", text, "\xEF\xBB\xBF" + saved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.file);
+        CScriptSettings settings(File());
+        settings.Load();
+        EXPECT_EQ(settings.Unit, 1);
+        EXPECT_TRUE(settings.EnableNPC);
+        settings.EnableNPC = false;
+        settings.Save();
+        EXPECT_EQ(ReadFile(), c.written);
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+    }
+}
+
+// Bytes that are no text (UTF-16 cut in half a unit or half a pair, binary junk holding NUL) are a
+// file that could not be loaded: logged with what is wrong, and never written over.
+TEST_F(ScriptSettingsTest, AFileThatIsNoTextIsReportedAndNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"UTF-16 of an odd length", Utf16("[Options]\r\nUnit = 1\r\n", false) + "x",
+         "it is not UTF-16 LE text, as its byte order mark says"},
+        {"a surrogate without its pair", Utf16("[Options]\r\nUnit = 1", true) + std::string("\xD8\x00\0A", 4),
+         "it is not UTF-16 BE text, as its byte order mark says"},
+        {"NUL in the text", std::string("[Options]\nUnit = 1\n\0\x01\x02", 22), "it holds a NUL character, so it is no text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.file);
+        CScriptSettings settings(File());
+        settings.Load();
+        EXPECT_EQ(settings.Unit, 0);
+        settings.Unit = 1;
+        settings.Save();
+        EXPECT_EQ(ReadFile(), c.file);
+        EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                                   "[ ERROR ] [Settings] CScriptSettings::Load Failed to load, SI_Error [-1]",
+                                   "[ ERROR ] [Settings] " + File() + ": " + c.reason,
+                                   "[ ERROR ] [Settings] CScriptSettings::Save Failed to load, SI_Error [-1]",
+                                   "[ ERROR ] [Settings] " + File() + ": " + c.reason +
+                                       "; not saved, the file is kept as it is"}));
+        log.Reset();
+    }
+}
+
+// A value with a comment after it reads as the value. A text that is no value is logged once,
+// naming the file, the key and the text, until the text changes; its line stays as the player
+// wrote it at every save, unless the player changes that setting in the menu.
+TEST_F(ScriptSettingsTest, ATextThatIsNoValueIsLoggedOnceAndKeptUntilThePlayerChangesIt) {
+    WriteFile("[Options]\r\nUnit = 1 ; imperial\r\nEnableNPC = maybe ; not sure\r\nGearboxChart = sometimes\r\n");
+    const auto rejected = [&](const char* key, const char* text, const char* kind, const char* used) {
+        return "[WARNING] [Settings] " + File() + ": [" + key + "] holds [" + text + "], not " + kind + ": " + used +
+               " is used and the line is kept as written";
+    };
+    CScriptSettings settings(File());
+    settings.Load();
+    EXPECT_EQ(settings.Unit, 1);
+    EXPECT_FALSE(settings.EnableNPC);
+    EXPECT_TRUE(settings.GearboxChart);
+    settings.Load();
+    settings.Save();
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{rejected("EnableNPC", "maybe ; not sure", "true or false", "false"),
+                                                     rejected("GearboxChart", "sometimes", "true or false", "true")}));
+    for (const char* line : {"Unit = 1 ; imperial\r\n", "EnableNPC = maybe ; not sure\r\n", "GearboxChart = sometimes\r\n"})
+        EXPECT_NE(ReadFile().find(line), std::string::npos) << line << " in " << ReadFile();
+
+    // The player turns the NPC option on and the unit to km/h, and leaves the chart alone.
+    log.Reset();
+    settings.EnableNPC = true;
+    settings.Unit = 0;
+    settings.Save();
+    for (const char* line : {"Unit = 0\r\n", "EnableNPC = true\r\n", "GearboxChart = sometimes\r\n"})
+        EXPECT_NE(ReadFile().find(line), std::string::npos) << line << " in " << ReadFile();
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+
+    // Another text is logged again.
+    WriteFile("[Options]\r\nUnit = mph\r\nGearboxChart = sometimes\r\n");
+    settings.Load();
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{rejected("Unit", "mph", "a number", "0")});
+}
+
+// A line may end in a carriage return alone (as old Mac editors and some tools write), which the
+// INI library takes as a line end: a comment ends there, so the line after it is no part of the
+// comment the save keeps, and the save does not move it into the options. (Found by the fuzzer.)
+TEST_F(ScriptSettingsTest, ACarriageReturnAloneEndsACommentLine) {
+    WriteFile("; note\rEnableNPC = on\r\n[Options]\rUnit = 1\r; last\r");
+    CScriptSettings settings(File());
+    settings.Load();
+    EXPECT_FALSE(settings.EnableNPC) << "outside the options";
+    EXPECT_EQ(settings.Unit, 1);
+    settings.Save();
+    CScriptSettings reread(File());
+    reread.Load();
+    EXPECT_FALSE(reread.EnableNPC) << ReadFile();
+    EXPECT_EQ(reread.Unit, 1);
+    const std::string text = ReadFile();
+    EXPECT_EQ(text.find("; note"), text.rfind("; note")) << text;
+    EXPECT_NE(text.find("; last"), std::string::npos) << text;
 }
 
 // A folder or a FIFO by the file's name is a file that cannot be read: nothing is read from it,
