@@ -35,6 +35,13 @@ std::string AsQuoted(const std::string& entry) {
                               R"(] ...\Kestrova\settings_menu.ini:)");
 }
 
+// `text` with every run of white space (a line end and the next line's indentation included) made
+// one space: the readme breaks a log line too long for its width and goes on indented.
+std::string OneSpaced(const std::string& text) {
+    static const std::regex space(R"(\s+)");
+    return std::regex_replace(text, space, " ");
+}
+
 struct Install {
     const char* name;
     bool withConfigsFolder;
@@ -84,7 +91,8 @@ TEST(PlayerReadmeTest, QuotesEveryLineAFreshInstallLogsAboveInfo) {
             if (entry.rfind("[ INFO  ]", 0) == 0)
                 continue;
             aboveInfo.push_back(AsQuoted(entry));
-            EXPECT_NE(readme.find(aboveInfo.back()), std::string::npos) << "not in the readme: " << aboveInfo.back();
+            EXPECT_NE(OneSpaced(readme).find(OneSpaced(aboveInfo.back())), std::string::npos)
+                << "not in the readme: " << aboveInfo.back();
         }
         EXPECT_EQ(aboveInfo, install.expected);
     }
