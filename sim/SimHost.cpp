@@ -125,7 +125,7 @@ std::uint64_t* Host::NativeCall() {
     ++nativeCalls_[currentHash_];
     lastFrameCalls_.push_back({currentHash_, args_});
     if (const NativeSignature* signature = FindNativeSignature(currentHash_);
-        signature && args_.size() != static_cast<std::size_t>(signature->arguments)) {
+        signature && args_.size() != signature->ArgumentCount()) {
         const WrongArgumentCount wrong{currentHash_, args_.size()};
         if (wrongCountSet_.insert(wrong).second)
             wrongCounts_.push_back(wrong);

@@ -9,6 +9,7 @@
 #include "model/Checks.h"
 #include "model/Drawing.h"
 #include "model/Input.h"
+#include "model/NativeTrace.h"
 #include "model/PluginFiles.h"
 
 #include <array>
@@ -30,7 +31,7 @@ constexpr const char* kUsage =
     "usage: kestrova-sim [--root DIR] [--keep-root] [--game-version N] [--exe-version A.B.C.D|none]\n"
     "                    [--module NAME] [--localappdata none] [--language N] [--dump FILE] [--interactive]\n"
     "                    [--screen W H] [--safezone Z] [--unit kph|mph] [--input pad|keyboard] [--check]\n"
-    "                    [SCENARIO|-]\n";
+    "                    [--trace-natives FILE] [SCENARIO|-]\n";
 
 // --help: the usage and every option with its default.
 constexpr const char* kOptionHelp =
@@ -59,6 +60,8 @@ constexpr const char* kOptionHelp =
     "                        (default keyboard)\n"
     "  --check               check in every frame what every player relies on; each fault is a line\n"
     "                        \"check: frame N: ...\" on standard error and the exit status is 1\n"
+    "  --trace-natives FILE  write every native call of the plug-in to FILE as it is made: its frame,\n"
+    "                        hash and arguments as the game reads them (texts quoted), one a line\n"
     "  --help, -h            this text\n"
     "\n"
     "Exit status: 0 when the scenario ran to its end, 2 when a scenario line is wrong, 1 otherwise.\n"
@@ -83,6 +86,7 @@ struct CommandLine {
     std::optional<bool> mph;
     std::optional<InputDevice> input;
     bool check = false;
+    std::string traceNatives;  // the file every native call is written to, or none
 };
 
 // Applies the player's setup of the command line; the unit once the plug-in has its data folder.
@@ -193,6 +197,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.input = device == "pad" ? InputDevice::Pad : InputDevice::Keyboard;
         } else if (arg == "--check") {
             line.check = true;
+        } else if (arg == "--trace-natives") {
+            line.traceNatives = value();
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option '" + arg + "'");
         } else if (scenarioGiven) {
@@ -292,6 +298,9 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
         }
         Host& host = Host::Get();
         host.Configure(line.options);
+        std::shared_ptr<std::ostream> trace;
+        if (!line.traceNatives.empty())
+            trace = TraceNatives(host, PathFromUtf8(line.traceNatives));
         if (!plugin.attach || !plugin.attach(host)) {
             std::cerr << "kestrova-sim: the plug-in could not be loaded\n";
             return 1;
@@ -310,6 +319,8 @@ int SimMain(int argc, char** argv, const PluginBinding& plugin) {
             plugin.detach(host);
         if (!line.dump.empty())
             WriteState(host, PathFromUtf8(line.dump));
+        if (trace)
+            trace->flush();
         if (CheckFaultCount() > 0) {
             std::cout.flush();
             std::cerr << "kestrova-sim: the checks found " << CheckFaultCount() << " faults in "

@@ -126,6 +126,27 @@ TEST(CommandLineTest, ExecutableVersionFollowsTheGameVersionUnlessGiven) {
     }
 }
 
+// --trace-natives writes every call as the game reads it: texts as texts, so two runs of one
+// scenario give the same file byte for byte, whatever addresses their texts had.
+TEST(CommandLineTest, TraceOfTheNativesIsTheSameForTwoRunsOfAScenario) {
+    const std::string scenario =
+        "vehicle car adder plate=\"ABC 123\"\nenter car\nframes 2\nwait 500ms\nmenu\nframes 2\n";
+    std::string traces[2];
+    for (std::string& trace : traces) {
+        TempRoot root;
+        const fs::path file = root.Path() / "natives.txt";
+        const auto result = RunInRoot(root, scenario, {"--trace-natives", file.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        trace = ReadFile(file);
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    // The plate asked of the car, a text drawn, a rectangle's floats and colour, in calls of their frames.
+    for (const char* call : {" 0x7ce1ccb9b293020e(", " 0x25fbb336df1804cb(\"STRING\")", " 0x3a618a217e5154f0(0."})
+        EXPECT_NE(traces[0].find(call), std::string::npos) << call;
+    for (const std::string& line : Lines(traces[0]))
+        ASSERT_TRUE(line.starts_with("frame ") && line.ends_with(")")) << line;
+}
+
 // --help describes every option its usage line names, each on a line of its own.
 TEST(CommandLineTest, HelpDescribesEveryOptionOfTheUsage) {
     TempRoot work;
